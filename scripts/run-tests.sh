@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Installs the build's needs, builds everything and runs every test with CTest.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+cmake -S . -B build
+cmake --build build -j2
+cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2

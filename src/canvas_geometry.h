@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QRect>
+#include <QSize>
+
+// Geometry that drawing, hit testing and window sizing share. `cs` is the cell
+// side in pixels; "div" rounds toward minus infinity.
+
+// A stored cell size that cannot be drawn (0 or below, or far beyond any
+// screen) is drawn as the default, so a hand-edited store can neither divide by
+// zero nor ask for a window of millions of pixels.
+inline constexpr int MAX_DRAWABLE_CELL_SIZE = 200;
+int drawable_cell_size(int stored);
+
+int floor_div(int a, int b);
+int floor_mod(int a, int b);
+
+int key_padding(int cs);                // max(1, cs div 11)
+int key_offset(int cs);                 // top of the key area: 18·cs + cs
+QSize editor_canvas_size(int cs);       // the fixed size of the editor's canvas
+QSize editor_size_hint(int cs);
+QSize preview_size_hint();
+
+struct CellPos {
+    int col = 0;
+    int row = 0;
+    friend bool operator==(const CellPos &, const CellPos &) = default;
+};
+// Pointer to cell, clamped to the grid; a grid line's pixel belongs to the cell on its left/top.
+CellPos grid_pos(int mx, int my, int cs);
+
+// The cells a repaint rectangle touches: columns [sx, ex), rows [sy, ey).
+struct CellRange {
+    int sx = 0, sy = 0, ex = 0, ey = 0;
+    bool empty() const { return sx >= ex || sy >= ey; }
+};
+CellRange cell_range(const QRect &clip, int cs);
+
+// The pixel rectangle of one cell.
+QRect cell_rect(int col, int row, int cs);

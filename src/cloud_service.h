@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The client of the cloud server. Each operation is one synchronous HTTP
+// request; failures write one diagnostic line and give an empty answer.
+namespace cloud_service {
+
+// Loads the user id in use from the stored "UserId".
+void init();
+// The user id in use; empty when not linked.
+QString user_id();
+
+QString get_user(const QString &code);
+QString save_level(const QString &level_name, const QString &level_data);
+QString get_level(const QString &level_name);
+QStringList get_level_list();
+QString delete_level(const QString &level_name);
+
+// The server's base address, fixed at build time; tests point it elsewhere.
+QString base_url();
+void set_base_url(const QString &url);
+
+} // namespace cloud_service

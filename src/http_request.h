@@ -1,0 +1,3 @@
+#pragma once
+
+// Parsing of the level server's request heads (built with the level server).

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QStringView>
+#include <optional>
+
+// An integer as level text, settings and dialogs accept it: an optional sign,
+// ASCII decimal digits, and white space (line ends included) around them.
+// Anything else, or a value beyond 64 bits, is no integer.
+std::optional<qint64> parse_integer(QStringView text);
+
+// The same, for values that must fit an int.
+std::optional<int> parse_int(QStringView text);

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "cell_types.h"
+
+#include <QString>
+#include <QStringView>
+
+// A level as level text carries it. The editor keeps these as separate fields;
+// this struct is only how the readers hand a result back.
+struct LevelData {
+    Grid grid;
+    int width = GRID_WIDTH;
+    int bonus_timer_minutes = 3;
+    int bonus_timer_seconds = 0;
+    int survival_bonus = 100;
+};
+
+// The writer: 18 rows, each ended by its first "X" or after 58 codes, then the
+// two trailer lines; LF line ends and one final LF.
+QString write_level_text(const Grid &grid, int bonus_timer_minutes, int bonus_timer_seconds,
+                         int survival_bonus);
+
+// The editing reader. Never fails on content: what is no code is skipped.
+LevelData read_level_text(QStringView text);
+
+// The preview reader: grid phase only (line ends are skipped like other
+// non-codes) and "width=" taken from any line. `grid` starts all BLANK.
+struct PreviewData {
+    Grid grid;
+    int width = GRID_WIDTH;
+};
+PreviewData read_preview_text(QStringView text);
+
+// The characters that break lines in level text, besides LF and CR.
+bool is_line_boundary(char16_t c);
+
+// Grids filled with one kind.
+Grid filled_grid(CellType cell);

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "canvas_geometry.h"
+#include "cell_types.h"
+
+#include <QPixmap>
+#include <QWidget>
+
+class PWKEditor;
+class QPainter;
+
+namespace level_widget {
+// The tile images, one per kind (a null pixmap where loading failed or the kind
+// has none); filled once by init_pixmaps and shared by every canvas.
+const QPixmap *cell_pixmap(int cell);
+// `images` beside the executable.
+QString images_folder();
+} // namespace level_widget
+
+// Loads the 76 tile images, writing a warning line for each that fails.
+void init_pixmaps();
+void init_pixmaps(const QString &folder);
+
+// The canvas. Editor mode draws its editor's grid at the stored cell size with
+// centre lines, the black cover beyond the level width and the tile palette;
+// preview mode draws a private grid at cell size 20 and nothing else.
+class LevelWidget : public QWidget {
+    Q_OBJECT
+public:
+    explicit LevelWidget(PWKEditor *editor = nullptr, bool preview = false,
+                         QWidget *parent = nullptr);
+
+    void set_preview_width(int width);
+    void set_grid_cell(int col, int row, CellType cell_type);
+    void clear_grid();
+
+    // The cell size to draw with: 20 in preview mode, else the stored one (guarded).
+    int _cell_size() const;
+    QSize sizeHint() const override;
+
+    bool is_preview() const { return _preview; }
+    const Grid &preview_grid() const { return _grid; }
+    int preview_width() const { return _width; }
+    // Tiles drawn by the most recent paint, grid and palette together.
+    int tiles_drawn_last_paint() const { return _tiles_drawn; }
+
+    void _paint_key_area(QPainter &painter, int cs, const QRect &clip);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void _adjust_blank_cols();
+    void draw_tile(QPainter &painter, int cell, const QRect &target);
+
+    PWKEditor *_editor = nullptr;
+    bool _preview = false;
+    int _width = MIN_WIDTH;
+    Grid _grid;
+    int _tiles_drawn = 0;
+};

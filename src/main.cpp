@@ -1,0 +1,15 @@
+#include "level_widget.h"
+#include "pwkeditor.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("PWKEditor"));
+    QApplication::setOrganizationName(QStringLiteral("Harrowmoor"));
+    init_pixmaps();
+    PWKEditor editor;
+    editor.show();
+    return app.exec();
+}

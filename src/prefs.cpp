@@ -1,0 +1,221 @@
+#include "prefs.h"
+
+#include "integer_text.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+
+#include <algorithm>
+#include <limits>
+#include <optional>
+
+namespace prefs {
+
+namespace {
+
+std::unique_ptr<QSettings> g_store;
+
+const QString CHOOSER_DIR_KEY = QStringLiteral("ChooserDir");
+const QString USER_ID_KEY = QStringLiteral("UserId");
+const QString CELL_SIZE_KEY = QStringLiteral("editor-size");
+
+// Indices this large cannot be followed by another; treating them as bad keeps
+// "highest + 1" from overflowing.
+constexpr qint64 MAX_RECENT_INDEX = std::numeric_limits<qint64>::max() / 2;
+
+std::optional<qint64> recent_index(const QString &key)
+{
+    const auto v = parse_integer(QStringView(key).mid(RECENT_PREFIX.size()));
+    if (!v || *v > MAX_RECENT_INDEX)
+        return std::nullopt;
+    return v;
+}
+
+bool path_exists(const QString &path)
+{
+    return !path.isEmpty() && QFileInfo::exists(path);
+}
+
+QString value_text(const QSettings &store, const QString &key)
+{
+    const QVariant v = store.value(key);
+    return v.isNull() ? QString() : v.toString();
+}
+
+QStringList recent_files(QSettings &store, bool short_names)
+{
+    struct Entry {
+        qint64 index;
+        QString path;
+    };
+    std::vector<Entry> entries;
+    for (const QString &key : store.allKeys()) {
+        if (!key.startsWith(RECENT_PREFIX))
+            continue;
+        const QString path = value_text(store, key);
+        if (path.isEmpty() || !path_exists(path))
+            continue;
+        const auto index = recent_index(key);
+        if (!index)
+            continue;
+        entries.push_back({*index, path});
+    }
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const Entry &a, const Entry &b) { return a.index > b.index; });
+    QStringList out;
+    out.reserve(qsizetype(entries.size()));
+    for (const Entry &e : entries)
+        out << (short_names ? QFileInfo(e.path).fileName() : e.path);
+    return out;
+}
+
+} // namespace
+
+void init()
+{
+    g_store = open_store();
+}
+
+void shutdown()
+{
+    g_store.reset();
+}
+
+std::unique_ptr<QSettings> open_store()
+{
+    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                       QStringLiteral("Harrowmoor"), QStringLiteral("PWKEditor"));
+}
+
+int get_int(const QString &key, int default_value)
+{
+    if (!g_store)
+        return default_value;
+    const QVariant v = g_store->value(key);
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong: {
+        bool ok = false;
+        const int n = v.toInt(&ok);
+        return ok ? n : default_value;
+    }
+    case QMetaType::QString:
+    case QMetaType::QByteArray: {
+        const auto n = parse_int(v.toString());
+        return n ? *n : default_value;
+    }
+    default:
+        return default_value;
+    }
+}
+
+QString get_string(const QString &key, const QString &default_value)
+{
+    if (!g_store)
+        return default_value;
+    const QVariant v = g_store->value(key);
+    return v.isNull() ? default_value : v.toString();
+}
+
+void set_int(const QString &key, int value)
+{
+    set_string(key, QString::number(value));
+}
+
+void set_string(const QString &key, const QString &value)
+{
+    if (g_store)
+        g_store->setValue(key, value);
+}
+
+void remove(const QString &key)
+{
+    if (g_store)
+        g_store->remove(key);
+}
+
+QStringList get_keys()
+{
+    return g_store ? g_store->allKeys() : QStringList();
+}
+
+QString get_chooser_dir() { return get_string(CHOOSER_DIR_KEY, QStringLiteral("./")); }
+void set_chooser_dir(const QString &dir) { set_string(CHOOSER_DIR_KEY, dir); }
+QString get_user_id() { return get_string(USER_ID_KEY); }
+void set_user_id(const QString &user_id) { set_string(USER_ID_KEY, user_id); }
+int get_cell_size() { return get_int(CELL_SIZE_KEY, 20); }
+void set_cell_size(int cell_size) { set_int(CELL_SIZE_KEY, cell_size); }
+
+QString normalised_path(const QString &path)
+{
+    return QDir::toNativeSeparators(QDir::cleanPath(QDir::current().absoluteFilePath(path)));
+}
+
+QMutex &recent_lock()
+{
+    static QMutex lock;
+    return lock;
+}
+
+void add_to_recent(const QString &filepath)
+{
+    if (!g_store)
+        return;
+    const QString path = normalised_path(filepath);
+    QMutexLocker locker(&recent_lock());
+    qint64 highest = 0;
+    for (const QString &key : get_keys()) {
+        if (!key.startsWith(RECENT_PREFIX))
+            continue;
+        if (get_string(key) == path)
+            remove(key);
+        if (const auto index = recent_index(key); index && *index > highest)
+            highest = *index;
+    }
+    set_string(RECENT_PREFIX + QString::number(highest + 1), path);
+}
+
+QStringList get_recent_files(bool short_names)
+{
+    return g_store ? recent_files(*g_store, short_names) : QStringList();
+}
+
+QStringList get_non_empty_recent_files()
+{
+    return get_recent_files(false);
+}
+
+QStringList get_non_empty_recent_files(QSettings &store)
+{
+    QMutexLocker locker(&recent_lock());
+    return recent_files(store, false);
+}
+
+QStringList get_missing_recent_keys()
+{
+    QStringList missing;
+    for (const QString &key : get_keys())
+        if (key.startsWith(RECENT_PREFIX) && !path_exists(get_string(key)))
+            missing << key;
+    return missing;
+}
+
+void clear_recent()
+{
+    QMutexLocker locker(&recent_lock());
+    for (const QString &key : get_keys())
+        if (key.startsWith(RECENT_PREFIX))
+            remove(key);
+}
+
+void clear_missing_recent(const QStringList &missing_keys)
+{
+    QMutexLocker locker(&recent_lock());
+    for (const QString &key : missing_keys)
+        remove(key);
+}
+
+} // namespace prefs

@@ -1,0 +1,147 @@
+#pragma once
+
+#include "cell_types.h"
+#include "dialog_seam.h"
+
+#include <QMainWindow>
+#include <QRecursiveMutex>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <utility>
+
+class LevelServer;
+class LevelWidget;
+class QAction;
+class QMenu;
+class QMouseEvent;
+class QKeyEvent;
+
+// The main window: owner of the level being edited and of every menu command.
+// Its state is public so that the canvas, the dialogs and the tests read it
+// directly; only the GUI thread changes it.
+class PWKEditor : public QMainWindow {
+    Q_OBJECT
+public:
+    PWKEditor();
+    ~PWKEditor() override;
+
+    // --- The level being edited. -------------------------------------------------------
+    // The level's width in columns ("width" in level text and the property interface);
+    // named apart from QWidget::width(), which is the window's width in pixels.
+    int level_width = MIN_WIDTH;
+    Grid grid{};
+    int bonus_timer_minutes = 3;
+    int bonus_timer_seconds = 0;
+    int survival_bonus = 100;
+    CellType current_cell_type = BAR;
+
+    QString _current_file;
+    bool _saved = true;
+    int _bunny_count = 0;
+    int _crate_count = 0;
+    int _moving_count = 0;
+    bool _drag_enabled = false;
+    CellType _drag_type = EMPTY;
+    int _last_x = 0;
+    int _last_y = 0;
+    LevelWidget *_level_widget = nullptr;
+    QMenu *_cloud_menu = nullptr;
+    std::unique_ptr<LevelServer> _http_server;
+
+    // Held by the GUI thread through every change of the level, and by the level
+    // server's thread while it writes the level text, so the server never
+    // serves half of a change. Recursive: changes nest (a load runs the width rule).
+    mutable QRecursiveMutex _level_mutex;
+
+    // --- Editor state. -----------------------------------------------------------------
+    Grid _make_grid() const;
+    void _init_grid();
+    void _width_changed();
+    int get_property(const QString &key) const;
+    void set_property(const QString &key, int value);
+    void _action_clear();
+    void _action_clear_fill(CellType fill);
+
+    // --- Level text and checks. --------------------------------------------------------
+    QString _get_level_text() const;
+    void _load_level_data(const QString &level_data);
+    bool _verify_portals() const;
+    bool _verify_level();
+    // The level text as UTF-8, safe to call from the level server's thread.
+    QByteArray level_text_for_server() const;
+
+    // --- Canvas geometry. --------------------------------------------------------------
+    int cell_size() const; // the stored cell size, guarded against undrawable values
+    std::pair<int, int> _grid_pos(int mx, int my) const;
+    void _repaint_cell(int col, int row);
+    void _update_window_size();
+
+    // --- Editing with the mouse and the tool keys. -------------------------------------
+    void _connect_events();
+    void _on_mouse_press(QMouseEvent *event);
+    void _on_mouse_move(QMouseEvent *event);
+    void _on_mouse_release(QMouseEvent *event);
+    void _on_key_press(QKeyEvent *event);
+    void _on_key_release(QKeyEvent *event);
+    CellType _toggle_cell(int col, int row);
+    bool _key_area_click(int mx, int my);
+    void _repaint_key();
+
+    // --- Menus and file commands. ------------------------------------------------------
+    void _build_menus();
+    QAction *_add_action(QMenu *menu, const QString &label, std::function<void()> command,
+                         const QString &shortcut = QString());
+    void _action_open();
+    void open_file(const QString &path);
+    void open_cloud_level(const QString &level_data);
+    void _action_open_recent();
+    void _action_save();
+    void _action_save_as();
+    void _action_quit();
+    void _action_small_size();
+    void _action_normal_size();
+    void _action_large_size();
+    void _action_edit_width();
+
+    // --- Recent and help commands. -----------------------------------------------------
+    void _action_add_to_recent();
+    void _action_browse_recent();
+    void _action_clear_missing_recent();
+    void _action_clear_all_recent();
+    void _action_about();
+    void _action_tips();
+
+    // --- Level server. -----------------------------------------------------------------
+    void _start_server();
+    void _stop_server();
+    void _action_testing_help();
+
+    // --- Cloud. ------------------------------------------------------------------------
+    void _update_cloud_menu();
+    void set_link_code(const QString &code);
+    void save_to_cloud(const QString &level_name);
+    void _action_link_to_cloud();
+    void _action_copy_to_cloud();
+    void _action_add_files_to_cloud();
+    void _action_save_to_cloud();
+    void _action_browse_cloud();
+
+    // --- Modal dialogs go through this seam; tests replace it. ---------------------------
+    DialogSeam &dialogs() { return *_dialogs; }
+    void set_dialog_seam(std::unique_ptr<DialogSeam> seam) { _dialogs = std::move(seam); }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void recount_placements();
+    std::unique_ptr<DialogSeam> _dialogs;
+};
+
+namespace pwkeditor {
+// The editor's local IPv4 address as dotted decimal text, "127.0.0.1" without a network.
+QString _get_local_ip();
+} // namespace pwkeditor

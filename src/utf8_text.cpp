@@ -1,0 +1,55 @@
+#include "utf8_text.h"
+
+#include <QFile>
+#include <QStringDecoder>
+
+std::optional<QString> decode_utf8_strict(QByteArrayView bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QString text = decoder(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+QString normalize_newlines(const QString &text)
+{
+    if (!text.contains(u'\r'))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\r') {
+            out += u'\n';
+            if (i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+TextFileResult read_text_file(const QString &path)
+{
+    TextFileResult result;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        result.error = file.errorString();
+        return result;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        result.error = file.errorString();
+        return result;
+    }
+    const auto text = decode_utf8_strict(bytes);
+    if (!text) {
+        result.error = QStringLiteral("the file is not valid UTF-8 text");
+        return result;
+    }
+    result.ok = true;
+    result.text = normalize_newlines(*text);
+    return result;
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+#include <optional>
+
+// Strict UTF-8: any invalid or truncated sequence is a failure. A byte order
+// mark is kept as a character.
+std::optional<QString> decode_utf8_strict(QByteArrayView bytes);
+
+// CR LF and lone CR become LF.
+QString normalize_newlines(const QString &text);
+
+// A whole text file, read as strict UTF-8 with its line ends turned into LF.
+struct TextFileResult {
+    bool ok = false;
+    QString text;
+    QString error; // what went wrong, as the platform words it
+};
+TextFileResult read_text_file(const QString &path);

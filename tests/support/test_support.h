@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+#include <QApplication>
+#include <QTest>
+
+// A real settings store in a temporary folder, opened through prefs. Never the
+// user's own: the store's search path is moved before any handle exists.
+class TempSettingsStore {
+public:
+    TempSettingsStore();
+    ~TempSettingsStore();
+    QString folder() const { return dir_.path(); }
+    // The INI file behind the store.
+    QString file_path() const;
+
+private:
+    QTemporaryDir dir_;
+};
+
+// Sets what every test program needs before its QApplication exists: the
+// offscreen platform unless one was chosen, and the application's names.
+void prepare_test_environment();
+
+// Writes bytes to a file, creating folders on the way; fails the test on error.
+void write_file(const QString &path, const QByteArray &bytes);
+QByteArray read_file(const QString &path);
+
+// Runs a Qt Test class with our environment.
+#define PWK_TEST_MAIN(TestClass)                                                                   \
+    int main(int argc, char *argv[])                                                             \
+    {                                                                                            \
+        prepare_test_environment();                                                              \
+        QApplication app(argc, argv);                                                            \
+        QApplication::setApplicationName(QStringLiteral("PWKEditor"));                           \
+        QApplication::setOrganizationName(QStringLiteral("Harrowmoor"));                         \
+        TestClass tc;                                                                            \
+        QTEST_SET_MAIN_SOURCE_PATH                                                               \
+        return QTest::qExec(&tc, argc, argv);                                                    \
+    }
