@@ -7,11 +7,11 @@
 #include "test_support.h"
 
 #include <QElapsedTimer>
+#include <QNetworkInterface>
 #include <QNetworkProxy>
 
 #include <memory>
 
-Q_DECLARE_METATYPE(HttpTestServer::Reply)
 using Reply = HttpTestServer::Reply;
 
 class TestCloudService : public QObject {
@@ -307,16 +307,27 @@ private slots:
         QVERIFY2(lines[1].startsWith(u"HTTP POST error: could not connect"), qPrintable(lines[1]));
     }
 
-    // The environment's or the application's proxy is never used.
+    // The application's proxy (which Qt may take from the environment) is never
+    // used. Qt never proxies loopback, so the server listens on another address
+    // of this machine.
     void no_proxy()
     {
+        QString local;
+        for (const QHostAddress &a : QNetworkInterface::allAddresses())
+            if (a.protocol() == QAbstractSocket::IPv4Protocol && !a.isLoopback())
+                local = a.toString();
+        if (local.isEmpty())
+            QSKIP("no IPv4 address besides loopback");
+        HttpTestServer direct(local);
+        direct.set_reply(HttpTestServer::answer(200, "direct"));
+        cloud_service::set_base_url(direct.base_url());
         QNetworkProxy::setApplicationProxy(
-            QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), closed_port()));
-        server->set_reply(HttpTestServer::answer(200, "direct"));
+            QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), server->port()));
         const QString answer = cloud_service::get_user(QStringLiteral("x"));
         QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
         QCOMPARE(answer, QStringLiteral("direct"));
-        QCOMPARE(server->requests().size(), 1);
+        QCOMPARE(direct.requests().size(), 1);
+        QCOMPARE(server->requests().size(), 0);
     }
 
     void unusable_base_url_fails_cleanly()

@@ -53,7 +53,7 @@ HttpTestServer::Reply HttpTestServer::drip(const QByteArray &body, int interval_
     return reply;
 }
 
-HttpTestServer::HttpTestServer()
+HttpTestServer::HttpTestServer(const QString &address) : _address(address)
 {
     _handler = [](const Request &) { return answer(200, {}); };
     _thread = std::thread([this] { run(); });
@@ -69,7 +69,7 @@ HttpTestServer::~HttpTestServer()
 
 QString HttpTestServer::base_url() const
 {
-    return QStringLiteral("http://127.0.0.1:%1").arg(_port);
+    return QStringLiteral("http://%1:%2").arg(_address).arg(_port);
 }
 
 void HttpTestServer::set_reply(const Reply &reply)
@@ -98,7 +98,7 @@ void HttpTestServer::clear_requests()
 void HttpTestServer::run()
 {
     QTcpServer server;
-    const bool listening = server.listen(QHostAddress::LocalHost, 0);
+    const bool listening = server.listen(QHostAddress(_address), 0);
     _port = listening ? server.serverPort() : 0;
     _port_ready = listening ? 1 : -1;
     if (!listening)

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QMetaType>
 #include <QMutex>
 #include <QPair>
 #include <QString>
@@ -49,7 +50,8 @@ public:
     // The head at once, then the body one byte every `interval_ms`.
     static Reply drip(const QByteArray &body, int interval_ms);
 
-    HttpTestServer();
+    // Listens on 127.0.0.1 unless another local address is given.
+    explicit HttpTestServer(const QString &address = QStringLiteral("127.0.0.1"));
     ~HttpTestServer();
     HttpTestServer(const HttpTestServer &) = delete;
     HttpTestServer &operator=(const HttpTestServer &) = delete;
@@ -73,9 +75,12 @@ private:
     QList<Request> _requests;
     std::atomic<bool> _stop{false};
     std::atomic<int> _port_ready{0};
+    QString _address;
     quint16 _port = 0;
     std::thread _thread;
 };
+
+Q_DECLARE_METATYPE(HttpTestServer::Reply)
 
 // A port on 127.0.0.1 where nothing listens, so a connection is refused.
 quint16 closed_port();
