@@ -214,10 +214,11 @@ bool Exchange::read_head(int &status, QByteArray &reason,
 bool Exchange::read_chunked(QByteArray &body)
 {
     for (;;) {
+        // Each chunk line is bounded on its own, not added to the head.
+        _head_bytes = 0;
         QByteArray line;
         if (!read_line(line))
             return false;
-        _head_bytes = 0; // chunk lines are counted one at a time, not as a head
         const qsizetype semicolon = line.indexOf(';');
         const QByteArray size_text = (semicolon >= 0 ? line.left(semicolon) : line).trimmed();
         bool ok = false;
@@ -229,15 +230,18 @@ bool Exchange::read_chunked(QByteArray &body)
         if (size == 0)
             break;
         QByteArray crlf;
-        if (!read_exactly(qsizetype(size), body) || !read_line(crlf))
+        if (!read_exactly(qsizetype(size), body))
             return false;
         _head_bytes = 0;
+        if (!read_line(crlf))
+            return false;
         if (!crlf.isEmpty()) {
             error = QStringLiteral("the server's answer has a malformed chunk");
             return false;
         }
     }
     // Trailer lines, up to the empty line; a close instead of it loses nothing.
+    _head_bytes = 0;
     for (;;) {
         QByteArray line;
         if (!read_line(line) || line.isEmpty())

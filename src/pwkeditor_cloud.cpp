@@ -81,18 +81,26 @@ void PWKEditor::save_to_cloud(const QString &level_name)
 
 void PWKEditor::_action_link_to_cloud()
 {
-    ++_cloud_command_depth;
+    // Rebuilds while this runs only retire the old entries: the one that started
+    // it is among them, and a nested dialog loop would run a deleteLater at once.
+    struct Depth {
+        PWKEditor *editor;
+        explicit Depth(PWKEditor *e) : editor(e) { ++editor->_cloud_command_depth; }
+        ~Depth()
+        {
+            if (--editor->_cloud_command_depth > 0)
+                return;
+            // Still inside the triggered signal of one of them: only a deferred delete is safe.
+            for (QAction *action : std::as_const(editor->_retired_cloud_actions))
+                action->deleteLater();
+            editor->_retired_cloud_actions.clear();
+        }
+    } depth(this);
     {
         LinkDialog dialog(this, this);
         dialogs().exec(dialog);
     }
     _update_cloud_menu();
-    if (--_cloud_command_depth == 0) {
-        // Still inside the triggered signal of one of these: only a deferred delete is safe.
-        for (QAction *action : std::as_const(_retired_cloud_actions))
-            action->deleteLater();
-        _retired_cloud_actions.clear();
-    }
 }
 
 void PWKEditor::_action_copy_to_cloud()

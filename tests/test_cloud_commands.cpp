@@ -445,6 +445,30 @@ private slots:
         QVERIFY(server->requests().isEmpty());
     }
 
+    // While a request waits nothing else runs on the GUI thread: an event that
+    // arrives meanwhile (another command, a close) is handled after the request.
+    void nothing_runs_while_a_request_waits()
+    {
+        start_editor(QStringLiteral("user-1"));
+        editor->show();
+        QVERIFY(QTest::qWaitForWindowExposed(editor.get()));
+        QStringList order;
+        PWKEditor *window = editor.get();
+        server->set_handler([&order, window](const HttpTestServer::Request &) {
+            QMetaObject::invokeMethod(window, [&order] { order << QStringLiteral("other command"); },
+                                      Qt::QueuedConnection);
+            QMetaObject::invokeMethod(window, &QWidget::close, Qt::QueuedConnection);
+            HttpTestServer::Reply reply = HttpTestServer::answer(200, "a\nb");
+            reply.steps[0].delay_ms = 300;
+            return reply;
+        });
+        QCOMPARE(cloud_service::get_level_list(), (QStringList{"a", "b"}));
+        order << QStringLiteral("request done");
+        QVERIFY(editor->isVisible());
+        QTRY_VERIFY(!editor->isVisible());
+        QCOMPARE(order, (QStringList{"request done", "other command"}));
+    }
+
     void browse_cloud_nothing_to_show_data()
     {
         QTest::addColumn<bool>("reachable");
