@@ -1,5 +1,6 @@
 #include "cloud_service.h"
 
+#include "level_text.h"
 #include "percent_encoding.h"
 #include "prefs.h"
 #include "utf8_text.h"
@@ -391,17 +392,6 @@ QByteArray user_query()
     return "game=pwk&user_id=" + address_safe(g_user_id);
 }
 
-bool is_line_boundary(char16_t c)
-{
-    switch (c) {
-    case u'\n': case u'\r': case u'\x0B': case u'\x0C': case u'\x1C': case u'\x1D':
-    case u'\x1E': case u'\x85': case u'\u2028': case u'\u2029':
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 void init()
@@ -448,7 +438,7 @@ QStringList split_level_list(const QString &answer)
     QStringList names;
     qsizetype start = 0;
     for (qsizetype i = 0; i <= answer.size(); ++i) {
-        if (i == answer.size() || is_line_boundary(answer[i].unicode())) {
+        if (i == answer.size() || ::is_line_boundary(answer[i].unicode())) {
             if (i > start)
                 names << answer.mid(start, i - start);
             start = i + 1;
