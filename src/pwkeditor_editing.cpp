@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -152,8 +153,8 @@ void PWKEditor::_on_mouse_release(QMouseEvent *)
 
 void PWKEditor::_on_key_press(QKeyEvent *)
 {
-    // Tools change on release. Consuming the press also keeps Tab and
-    // Backtab from moving the focus off the canvas.
+    // Tools change on release. The canvas's filter swallows the press, which
+    // also keeps Tab from moving the focus off the canvas.
 }
 
 CellType PWKEditor::_toggle_cell(int col, int row)

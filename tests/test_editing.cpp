@@ -381,6 +381,8 @@ void TestEditing::drag_paints_the_press_result_cell_by_cell()
     grid[5][2] = BRICK;
     set_level(grid);
     press(2, 2);
+    QVERIFY(!editor_->_saved);
+    editor_->_saved = true; // drag steps leave the flag to their press
     move(3, 2);
     move(4, 2); // over a ladder: set, not toggled
     move(5, 2); // over a brick: stays a brick
@@ -392,6 +394,7 @@ void TestEditing::drag_paints_the_press_result_cell_by_cell()
     QCOMPARE(level_row(3), QStringLiteral("     *   *").leftJustified(29) + u'X');
     QCOMPARE(editor_->_last_x, 9);
     QCOMPARE(editor_->_last_y, 3);
+    QVERIFY(editor_->_saved);
     // After the release a move paints nothing.
     move(12, 3);
     QCOMPARE(editor_->grid[12][3], EMPTY);
@@ -634,7 +637,7 @@ void TestEditing::key_release_picks_the_tool_data()
     QTest::newRow("shift m") << int(MINE_UP) << int(Qt::Key_M) << int(Qt::ShiftModifier)
                              << int(MINE_DOWN);
     QTest::newRow("e") << int(BAR) << int(Qt::Key_E) << 0 << int(ERASER);
-    QTest::newRow("ctrl b still counts") << int(BRICK) << int(Qt::Key_B)
+    QTest::newRow("modifiers are not looked at") << int(BRICK) << int(Qt::Key_B)
                                          << int(Qt::ControlModifier) << int(SOLID_BRICK);
     QTest::newRow("q does nothing") << int(BRICK) << int(Qt::Key_Q) << 0 << int(BRICK);
     QTest::newRow("digit does nothing") << int(BRICK) << int(Qt::Key_5) << 0 << int(BRICK);
