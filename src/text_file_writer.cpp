@@ -18,13 +18,26 @@ WriteResult write_text_file(const QString &path, const QString &text)
     WriteResult result;
     QSaveFile file(path);
     file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Unbuffered: a buffered flush that fails inside commit() is not reported
+    // by Qt 6.4, which would put a truncated file in place of the old one.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         result.error = file.errorString();
         return result;
     }
     const QByteArray bytes = native_line_ends(text).toUtf8();
-    if (file.write(bytes) != bytes.size()) {
-        result.error = file.errorString();
+    // A write may be short (a full disk, a size limit); the next one reports why.
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
+        if (n <= 0) {
+            result.error = file.errorString();
+            file.cancelWriting();
+            return result;
+        }
+        done += n;
+    }
+    if (file.size() != bytes.size()) {
+        result.error = QStringLiteral("the file could not be written in full");
         file.cancelWriting();
         return result;
     }
