@@ -1,5 +1,6 @@
 // The level limits dialog and the level browser, driven directly and, once
 // each, as real modal dialogs.
+#include "cloud_service.h"
 #include "dialogs.h"
 #include "level_text.h"
 #include "level_widget.h"
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QTemporaryDir>
+#include <QTcpServer>
 #include <QTemporaryFile>
 #include <QTimer>
 
@@ -109,6 +111,7 @@ private slots:
     void preview_image_width_zero_or_below_data();
     void preview_image_width_zero_or_below();
     void browser_real_modal_return_opens();
+    void browser_cloud_mode_without_server();
 
 private:
     QString path(const QString &name) const { return QDir(tmp->path()).filePath(name); }
@@ -589,6 +592,56 @@ void TestDialogs::browser_real_modal_return_opens()
     QCOMPARE(editor->_current_file, native("second.txt"));
     QCOMPARE(editor->level_width, 35);
     QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+}
+
+// With the cloud unreachable the browser lists nothing, previews an empty grid
+// and Open only closes; a fetched level opens without a file.
+void TestDialogs::browser_cloud_mode_without_server()
+{
+    QTcpServer probe;
+    QVERIFY(probe.listen(QHostAddress::LocalHost));
+    const quint16 closed_port = probe.serverPort();
+    probe.close(); // nothing listens there now: requests fail at once
+    const QString previous_url = cloud_service::base_url();
+    cloud_service::set_base_url(QStringLiteral("http://127.0.0.1:%1").arg(closed_port));
+    prefs::set_user_id(QStringLiteral("someone"));
+    cloud_service::init();
+    write_file(path("local.txt"), level_of('#', 29));
+    prefs::add_to_recent(path("local.txt"));
+
+    StdoutCapture out; // the client's own diagnostic lines
+    BrowseRecentDialog dialog(editor.get(), true, editor.get());
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Plumwick Recent Levels"));
+    QVERIFY(dialog._cloud_files);
+    QCOMPARE(dialog._list_widget->count(), 0);
+    QVERIFY(dialog._full_paths.isEmpty());
+    QVERIFY(dialog._curr_file.isEmpty());
+
+    // A fetch that fails previews an empty grid and leaves nothing to open.
+    dialog._load_preview(QString::fromUtf8(level_of('#', 29)));
+    dialog._preview_cloud(QStringLiteral("lost level"));
+    QVERIFY(dialog._cloud_level_data.isEmpty());
+    for (const GridColumn &col : dialog._preview->preview_grid())
+        for (CellType c : col)
+            QCOMPARE(int(c), int(BLANK));
+    out.text();
+    cloud_service::set_base_url(previous_url);
+
+    const Grid grid_before = editor->grid;
+    dialog._on_open();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QVERIFY(editor->grid == grid_before);
+
+    // What a successful fetch keeps, Open hands to the editor as a cloud level.
+    editor->_current_file = path("local.txt");
+    editor->_saved = false;
+    dialog._cloud_level_data = QString::fromUtf8(level_of('*', 31));
+    dialog._on_open();
+    QCOMPARE(editor->level_width, 31);
+    QCOMPARE(int(editor->grid[30][17]), int(BRICK));
+    QVERIFY(editor->_current_file.isEmpty());
+    QVERIFY(editor->_saved);
+    QCOMPARE(prefs::get_recent_files(), QStringList{native("local.txt")});
 }
 
 PWK_TEST_MAIN(TestDialogs)
