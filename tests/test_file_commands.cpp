@@ -105,6 +105,7 @@ private slots:
     void save_without_file_is_save_as();
     void save_reports_the_file_name();
     void save_follows_a_symbolic_link();
+    void save_keeps_the_file_permissions();
     void save_as_over_existing_file_asks_data();
     void save_as_over_existing_file_asks();
     void failed_checks_stop_before_any_dialog();
@@ -445,6 +446,24 @@ void TestFileCommands::save_follows_a_symbolic_link()
     editor->_action_save();
     QVERIFY(QFileInfo(link).isSymLink());
     QCOMPARE(read_file(real), native(editor->_get_level_text().toUtf8()));
+#endif
+}
+
+void TestFileCommands::save_keeps_the_file_permissions()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("POSIX permissions");
+#else
+    const QString file = path("private.txt");
+    write_file(file, "old");
+    const auto perms = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
+                       | QFileDevice::WriteUser | QFileDevice::ReadGroup;
+    QVERIFY(QFile::setPermissions(file, perms));
+    make_saveable(*editor);
+    editor->_current_file = file;
+    editor->_action_save();
+    QCOMPARE(read_file(file), native(editor->_get_level_text().toUtf8()));
+    QCOMPARE(QFile::permissions(file), perms);
 #endif
 }
 
