@@ -29,11 +29,12 @@ void door(QPainter &p)
 // so a row of bars reads as one.
 void bar(QPainter &p)
 {
-    p.fillRect(QRectF(0, 5, SIZE, 12), INK);
-    p.fillRect(QRectF(0, 8, SIZE, 6), QColor(190, 198, 210));
-    p.fillRect(QRectF(0, 8, SIZE, 2.5), WHITE);
+    p.fillRect(QRectF(0, 4, SIZE, 15), INK);
+    p.fillRect(QRectF(0, 7, SIZE, 9), QColor(190, 198, 210));
+    p.fillRect(QRectF(0, 7, SIZE, 3), WHITE);
+    p.fillRect(QRectF(0, 13, SIZE, 3), QColor(130, 138, 154));
     for (const qreal x : {14.0, 44.0})
-        p.fillRect(QRectF(x, 5, 3, 12), QColor(90, 96, 110));
+        p.fillRect(QRectF(x, 4, 3, 15), INK);
 }
 
 void ladder(QPainter &p, bool slippery)

@@ -72,14 +72,14 @@ void candy(QPainter &p, const QColor &colour)
 void candy_bar(QPainter &p)
 {
     const QColor choc(110, 58, 28);
-    rect(p, QRectF(5, 14, 50, 32), choc, 3.5, 3);
-    for (const qreal x : {14.0, 24.0})
-        p.fillRect(QRectF(x, 16, 2.5, 28), choc.darker(160));
-    p.fillRect(QRectF(7, 28.5, 25, 2.5), choc.darker(160));
-    p.fillRect(QRectF(7, 16, 25, 2.5), choc.lighter(160));
-    polygon(p, {{32, 11}, {57, 11}, {57, 49}, {32, 49}, {35, 39}, {31, 30}, {35, 20}},
+    rect(p, QRectF(3, 11, 54, 38), choc, 3.5, 3);
+    for (const qreal x : {13.5, 24.5})
+        p.fillRect(QRectF(x, 13, 3, 34), choc.darker(160));
+    p.fillRect(QRectF(5, 28.5, 27, 3), choc.darker(160));
+    p.fillRect(QRectF(5, 13, 27, 3), choc.lighter(160));
+    polygon(p, {{32, 8}, {58, 8}, {58, 52}, {32, 52}, {36, 41}, {31, 30}, {36, 19}},
             QColor(220, 36, 48));
-    p.fillRect(QRectF(42, 12.5, 6, 35), QColor(255, 214, 60));
+    p.fillRect(QRectF(43, 9.5, 7, 41), QColor(255, 214, 60));
 }
 
 // A pink sweet with the arrow of its way in front of it.
