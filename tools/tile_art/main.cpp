@@ -4,14 +4,15 @@
 //       the 76 tiles and pwkeditor.png into IMAGES_DIR; with ICON_THEME_DIR,
 //       the icon as hicolor/<N>x<N>/apps/pwkeditor.png for the desktop.
 //   tile_art --preview OUT_DIR
-//       the palette at cell sizes 20, 30 and 40 and a sample level at 40,
-//       scaled without smoothing exactly as the canvas draws them.
+//       the palette at cell sizes 20, 30 and 40 and a sample level at 20 and
+//       40, scaled without smoothing as the canvas draws them.
 #include "cell_types.h"
 #include "tiles.h"
 
 #include <QDir>
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -74,11 +75,20 @@ bool write_previews(const QDir &out)
     QList<QImage> tiles;
     for (int cell = 0; cell < CELL_TYPE_COUNT; ++cell)
         tiles.append(draw_tile(cell));
+    // The palette sits on the key area's beige, a few pixels between tiles.
     for (const int cs : {DEFAULT_CELL_SIZE, MEDIUM_CELL_SIZE, BIG_CELL_SIZE}) {
         const int per_row = 19;
-        QImage sheet = canvas(per_row, (PALETTE_SIZE + per_row - 1) / per_row, cs);
+        const int gap = std::max(1, cs / 11);
+        const int rows = (PALETTE_SIZE + per_row - 1) / per_row;
+        QImage sheet(gap + per_row * (cs + gap), gap + rows * (cs + gap),
+                     QImage::Format_ARGB32_Premultiplied);
+        sheet.fill(QColor(230, 204, 179));
+        QPainter p(&sheet);
         for (int tool = 0; tool < PALETTE_SIZE; ++tool)
-            put(sheet, tool % per_row, tool / per_row, cs, tiles[tool]);
+            p.drawImage(QRect(gap + tool % per_row * (cs + gap), gap + tool / per_row * (cs + gap),
+                              cs, cs),
+                        tiles[tool]);
+        p.end();
         if (!save(sheet, out.filePath(QStringLiteral("palette_%1.png").arg(cs))))
             return false;
     }
