@@ -40,9 +40,12 @@ QImage tile(int cell)
     return pixmap ? pixmap->toImage().convertToFormat(QImage::Format_ARGB32) : QImage();
 }
 
-// Mean difference per channel, 0 (same) to 255.
+// Mean difference per channel, 0 (same) to 255; pictures of another size are
+// as different as can be.
 double difference(const QImage &a, const QImage &b)
 {
+    if (a.size() != b.size() || a.isNull())
+        return 255;
     double sum = 0;
     for (int y = 0; y < a.height(); ++y)
         for (int x = 0; x < a.width(); ++x) {

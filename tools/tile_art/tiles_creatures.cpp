@@ -16,9 +16,8 @@ void bear(QPainter &p)
     ellipse(p, {30, 44}, 12, 9.5, pale, 3);
     ellipse(p, {20, 29}, 3.8, 4.5, INK, 0);
     ellipse(p, {40, 29}, 3.8, 4.5, INK, 0);
-    ellipse(p, {30, 39}, 5.5, 4, INK, 0);
-    stroke(p, {{30, 42}, {30, 46}}, 3);
-    stroke(p, {{23, 45}, {26.5, 48.5}, {30, 46}, {33.5, 48.5}, {37, 45}}, 3);
+    // Just a nose on the muzzle: a mouth line turns into a grimace at 20 px.
+    ellipse(p, {30, 40}, 6.5, 4.5, INK, 0);
 }
 
 namespace {

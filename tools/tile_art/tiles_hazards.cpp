@@ -4,14 +4,19 @@
 
 namespace art {
 
-// A dark dome on a base plate with a red light on top.
+// A dark dome with a red light on a base plate with warning stripes.
 void mine(QPainter &p)
 {
-    rect(p, QRectF(6, 48, 48, 10), QColor(120, 126, 140), 3.5);
+    rect(p, QRectF(6, 47, 48, 11), QColor(255, 200, 30), 3.5);
+    p.save();
+    p.setClipRect(QRectF(8, 49, 44, 7));
+    for (qreal x = 4; x < 56; x += 12)
+        polygon(p, {{x, 58}, {x + 6, 58}, {x + 12, 46}, {x + 6, 46}}, INK, 0);
+    p.restore();
     stroke(p, {{12, 30}, {5, 24}}, 5);
     stroke(p, {{48, 30}, {55, 24}}, 5);
     QPainterPath dome;
-    dome.moveTo(10, 49);
+    dome.moveTo(10, 48);
     dome.arcTo(QRectF(10, 16, 40, 66), 180, -180);
     dome.closeSubpath();
     shape(p, dome, QColor(58, 58, 72));

@@ -62,9 +62,9 @@ void ladder(QPainter &p, bool slippery)
 void spring(QPainter &p)
 {
     rect(p, QRectF(8, 51, 44, 7), QColor(110, 116, 130), 3);
-    stroke(p, {{16, 50}, {44, 45}, {16, 39}, {44, 33}, {16, 27}, {44, 22}}, 8);
-    stroke(p, {{16, 50}, {44, 45}, {16, 39}, {44, 33}, {16, 27}, {44, 22}}, 3.5,
-           QColor(200, 206, 218));
+    // Few, fat coils: finer ones blur into grey at 20 px.
+    stroke(p, {{15, 50}, {45, 41}, {15, 31}, {45, 21}}, 10);
+    stroke(p, {{15, 50}, {45, 41}, {15, 31}, {45, 21}}, 4, QColor(206, 212, 224));
     rect(p, QRectF(6, 12, 48, 9), QColor(228, 40, 40), 3.5, 3);
     p.fillRect(QRectF(10, 14.5, 40, 2.5), QColor(255, 150, 150));
 }
