@@ -37,7 +37,7 @@ BunnyLook look_of(BunnyKind kind)
     case BunnyKind::Plain: return {white, pink, QColor(250, 212, 222), 0};
     case BunnyKind::Scaredy: return {white, pink, QColor(232, 28, 28), 0};
     case BunnyKind::Smart: return {white, pink, QColor(30, 78, 240), 0};
-    case BunnyKind::Fast: return {QColor(196, 200, 214), pink, QColor(250, 212, 222), 6};
+    case BunnyKind::Fast: return {QColor(170, 174, 192), pink, QColor(250, 212, 222), 6};
     case BunnyKind::Gold: return {QColor(255, 204, 40), QColor(255, 238, 140), QColor(214, 150, 20), 0};
     case BunnyKind::Chocolate:
         return {QColor(122, 70, 34), QColor(176, 118, 70), QColor(84, 46, 20), 0};
@@ -69,12 +69,17 @@ void bunny(QPainter &p, BunnyKind kind)
         bite.addEllipse(QPointF(16, 3), 8, 8);
         left_ear = left_ear.subtracted(bite);
     }
-    // The scaredy bunny's ears droop flat to the sides.
-    const qreal droop = kind == BunnyKind::Scaredy ? 55 : 0;
+    // The scaredy bunny's ears droop flat to the sides; the fast one's are
+    // swept back by the wind.
     for (const int side : {-1, 1}) {
+        qreal turn = 0;
+        if (kind == BunnyKind::Scaredy)
+            turn = side * 55;
+        else if (kind == BunnyKind::Fast)
+            turn = -35;
         p.save();
         p.translate(30.0 + side * 8, 24);
-        p.rotate(side * droop);
+        p.rotate(turn);
         p.translate(-30.0 - side * 8, -24);
         if (side < 0)
             shape(p, left_ear, look.fur);
