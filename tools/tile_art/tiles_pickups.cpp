@@ -168,10 +168,10 @@ void multiplier2(QPainter &p)
 void multiplier4x(QPainter &p, Dir dir)
 {
     const QPointF d = step(dir);
-    const QPointF c = QPointF(30, 30) - d * 6;
-    badge(p, c, 22, QColor(150, 56, 220));
-    glyphs(p, QStringLiteral("4x"), QRectF(c.x() - 15, c.y() - 10, 30, 21), 5.5);
-    arrow(p, dir, QPointF(30, 30) + d * 22, 16, 22);
+    const QPointF c = QPointF(30, 30) - d * 8;
+    badge(p, c, 21, QColor(150, 56, 220));
+    glyphs(p, QStringLiteral("4x"), QRectF(c.x() - 14, c.y() - 10, 28, 20), 5.5);
+    arrow(p, dir, QPointF(30, 30) + d * 19, 22, 30);
 }
 
 // A pink rubber with a blue sleeve, lying at a slant.
