@@ -3,6 +3,8 @@
 #include "cloud_service.h"
 #include "dialogs.h"
 #include "http_test_server.h"
+#include "level_text.h"
+#include "level_widget.h"
 #include "prefs.h"
 #include "pwkeditor.h"
 #include "scripted_dialogs.h"
@@ -13,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
@@ -499,6 +502,158 @@ private slots:
             QCOMPARE(lines.size(), 1);
             QVERIFY2(lines[0].startsWith(u"HTTP GET error: "), qPrintable(lines[0]));
         }
+    }
+
+    // --- The level browser in cloud mode, reached through Browse Cloud. ------------------
+
+    void browse_cloud_previews_and_opens()
+    {
+        start_editor(QStringLiteral("user-1"));
+        const QString bricks = write_level_text(filled_grid(BRICK), 3, 0, 100);
+        const QString ladders = write_level_text(filled_grid(LADDER), 4, 30, 200);
+        server->set_handler([&](const HttpTestServer::Request &r) {
+            if (r.target.startsWith("/get-level-list"))
+                return HttpTestServer::answer(200, "first\r\nCave & Co\n");
+            if (r.target.endsWith("level_name=first"))
+                return HttpTestServer::answer(200, bricks.toUtf8());
+            return HttpTestServer::answer(200, ladders.toUtf8());
+        });
+        QStringList names;
+        QString first_preview;
+        CellType first_cell = EMPTY;
+        qsizetype requests_before_selection = 0;
+        int result = -1;
+        script->dialog_scripts << [&](QDialog &d) {
+            auto &dialog = dynamic_cast<BrowseRecentDialog &>(d);
+            for (int i = 0; i < dialog._list_widget->count(); ++i)
+                names << dialog._list_widget->item(i)->text();
+            first_preview = dialog._cloud_level_data;
+            first_cell = dialog._preview->preview_grid()[5][5];
+            requests_before_selection = server->requests().size();
+            dialog._list_widget->setCurrentRow(1);
+            dialog._on_open();
+            result = dialog.result();
+            return result;
+        };
+        editor->_current_file = QStringLiteral("/levels/before.txt");
+
+        editor->_action_browse_cloud();
+
+        QCOMPARE(script->asked.size(), 1);
+        QCOMPARE(script->asked[0].title, QStringLiteral("Plumwick Recent Levels"));
+        QCOMPARE(names, (QStringList{"first", "Cave & Co"}));
+        QCOMPARE(first_preview, bricks);
+        QCOMPARE(first_cell, BRICK);
+        QCOMPARE(requests_before_selection, 3);
+        QCOMPARE(result, int(QDialog::Accepted));
+        QStringList targets;
+        for (const auto &r : server->requests())
+            targets << QString::fromLatin1(r.target);
+        QCOMPARE(targets, (QStringList{
+                              "/get-level-list?game=pwk&user_id=user-1", // the command's own
+                              "/get-level-list?game=pwk&user_id=user-1", // the browser's
+                              "/get-level?game=pwk&user_id=user-1&level_name=first",
+                              "/get-level?game=pwk&user_id=user-1&level_name=Cave%20%26%20Co",
+                          }));
+        // The level came from the cloud: no current file, not in the recent list.
+        QCOMPARE(editor->grid[5][5], LADDER);
+        QCOMPARE(editor->bonus_timer_minutes, 4);
+        QCOMPARE(editor->survival_bonus, 200);
+        QCOMPARE(editor->_current_file, QString());
+        QCOMPARE(prefs::get_recent_files(), QStringList());
+    }
+
+    void browse_cloud_list_empty_the_second_time()
+    {
+        start_editor(QStringLiteral("user-1"));
+        server->set_handler([n = 0](const HttpTestServer::Request &) mutable {
+            return HttpTestServer::answer(200, ++n == 1 ? "gone soon" : "");
+        });
+        const Grid before = editor->grid;
+        int rows = -1;
+        int result = -1;
+        script->dialog_scripts << [&](QDialog &d) {
+            auto &dialog = dynamic_cast<BrowseRecentDialog &>(d);
+            rows = dialog._list_widget->count();
+            dialog._on_open();
+            result = dialog.result();
+            return result;
+        };
+        editor->_action_browse_cloud();
+        QCOMPARE(rows, 0);
+        QCOMPARE(result, int(QDialog::Accepted));
+        QCOMPARE(server->requests().size(), 2); // no level request
+        QVERIFY(editor->grid == before);
+        QCOMPARE(script->messages(), QStringList());
+    }
+
+    void browse_cloud_failed_fetch_previews_empty()
+    {
+        start_editor(QStringLiteral("user-1"));
+        const QString bricks = write_level_text(filled_grid(BRICK), 3, 0, 100);
+        server->set_handler([&](const HttpTestServer::Request &r) {
+            if (r.target.startsWith("/get-level-list"))
+                return HttpTestServer::answer(200, "good\nbroken");
+            if (r.target.endsWith("level_name=good"))
+                return HttpTestServer::answer(200, bricks.toUtf8());
+            return HttpTestServer::answer(500, "no");
+        });
+        const Grid before = editor->grid;
+        bool preview_empty = false;
+        QString data_after_failure = QStringLiteral("unset");
+        script->dialog_scripts << [&](QDialog &d) {
+            auto &dialog = dynamic_cast<BrowseRecentDialog &>(d);
+            dialog._list_widget->setCurrentRow(1);
+            data_after_failure = dialog._cloud_level_data;
+            preview_empty = true;
+            for (const auto &column : dialog._preview->preview_grid())
+                for (CellType cell : column)
+                    preview_empty = preview_empty && cell != BRICK;
+            dialog._on_open();
+            return dialog.result();
+        };
+        StdoutCapture out;
+        editor->_action_browse_cloud();
+        QCOMPARE(data_after_failure, QString());
+        QVERIFY(preview_empty);
+        QVERIFY(editor->grid == before); // Open only closed the dialog
+        const QStringList lines = out.lines();
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines[0].startsWith(u"HTTP GET error: "), qPrintable(lines[0]));
+    }
+
+    // The real dialog: each row reached with the arrow keys is fetched once,
+    // and Return in the list opens the last one fetched.
+    void browse_cloud_with_keys()
+    {
+        start_editor(QStringLiteral("user-1"));
+        server->set_handler([](const HttpTestServer::Request &r) {
+            if (r.target.startsWith("/get-level-list"))
+                return HttpTestServer::answer(200, "a\nb\nc");
+            const CellType fill = r.target.endsWith("=a") ? BRICK : r.target.endsWith("=b") ? BAR : LADDER;
+            return HttpTestServer::answer(200, write_level_text(filled_grid(fill), 3, 0, 100).toUtf8());
+        });
+        int result = -1;
+        script->dialog_scripts << [&](QDialog &d) {
+            auto &dialog = dynamic_cast<BrowseRecentDialog &>(d);
+            QTimer::singleShot(0, &dialog, [&dialog] {
+                dialog._list_widget->setFocus();
+                QTest::keyClick(dialog._list_widget, Qt::Key_Down);
+                QTest::keyClick(dialog._list_widget, Qt::Key_Down);
+                QTest::keyClick(dialog._list_widget, Qt::Key_Return);
+            });
+            QTimer::singleShot(5000, &dialog, &QDialog::reject);
+            result = dialog.exec();
+            return result;
+        };
+        editor->_action_browse_cloud();
+        QCOMPARE(result, int(QDialog::Accepted));
+        QStringList levels;
+        for (const auto &r : server->requests())
+            if (r.target.startsWith("/get-level?"))
+                levels << QString::fromLatin1(r.target.mid(r.target.lastIndexOf('=') + 1));
+        QCOMPARE(levels, (QStringList{"a", "b", "c"}));
+        QCOMPARE(editor->grid[0][0], LADDER);
     }
 };
 
