@@ -221,6 +221,14 @@ private slots:
                                    "Content-Length: 3\r\n\r\nabc")
             << "abc";
         QTest::newRow("empty body") << HttpTestServer::answer(200, {}) << QString();
+        // A server that ignores "Connection: close": the answer's own length ends it.
+        HttpTestServer::Reply kept_open = HttpTestServer::answer(200, "sized");
+        kept_open.hold_open = true;
+        QTest::newRow("Content-Length, connection left open") << kept_open << "sized";
+        HttpTestServer::Reply chunked_open = HttpTestServer::raw(
+            "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n");
+        chunked_open.hold_open = true;
+        QTest::newRow("chunked, connection left open") << chunked_open << "abc";
     }
 
     void answer_forms()
@@ -229,6 +237,7 @@ private slots:
         QFETCH(QString, text);
         use_user_id(QStringLiteral("u"));
         server->set_reply(reply);
+        cloud_service::set_time_limit_ms(3000); // a client waiting for the close fails sooner
         StdoutCapture out;
         QCOMPARE(cloud_service::get_level(QStringLiteral("L")), text);
         QCOMPARE(out.lines(), QStringList());
