@@ -4,12 +4,20 @@
 
 #ifdef _WIN32
 #include <io.h>
-#define dup _dup
-#define dup2 _dup2
-#define close _close
-#define fileno _fileno
+namespace {
+int fd_dup(int fd) { return _dup(fd); }
+int fd_dup2(int from, int to) { return _dup2(from, to); }
+int fd_close(int fd) { return _close(fd); }
+int stdout_fd() { return _fileno(stdout); }
+} // namespace
 #else
 #include <unistd.h>
+namespace {
+int fd_dup(int fd) { return dup(fd); }
+int fd_dup2(int from, int to) { return dup2(from, to); }
+int fd_close(int fd) { return close(fd); }
+int stdout_fd() { return fileno(stdout); }
+} // namespace
 #endif
 
 StdoutCapture::StdoutCapture()
@@ -17,8 +25,8 @@ StdoutCapture::StdoutCapture()
     if (!_file.open())
         return;
     std::fflush(stdout);
-    _saved_fd = dup(fileno(stdout));
-    dup2(int(_file.handle()), fileno(stdout));
+    _saved_fd = fd_dup(stdout_fd());
+    fd_dup2(int(_file.handle()), stdout_fd());
 }
 
 StdoutCapture::~StdoutCapture()
@@ -31,8 +39,8 @@ void StdoutCapture::restore()
     if (_saved_fd < 0)
         return;
     std::fflush(stdout);
-    dup2(_saved_fd, fileno(stdout));
-    close(_saved_fd);
+    fd_dup2(_saved_fd, stdout_fd());
+    fd_close(_saved_fd);
     _saved_fd = -1;
 }
 
