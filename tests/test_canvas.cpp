@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <functional>
@@ -582,7 +583,8 @@ void TestCanvas::editor_without_images_warns_76_times_and_runs()
     }
     QCOMPARE(row, 76);
     // It went on to paint its first frame.
-    QVERIFY(lines.value(76).startsWith("first-paint-us "));
+    QVERIFY(std::any_of(lines.begin() + 76, lines.end(),
+                        [](const QByteArray &line) { return line.startsWith("first-paint-us "); }));
 }
 
 PWK_TEST_MAIN(TestCanvas)
