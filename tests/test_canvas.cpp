@@ -103,6 +103,7 @@ private slots:
     void window_has_fixed_sizes();
     void undrawable_cell_sizes_draw_as_20_data();
     void undrawable_cell_sizes_draw_as_20();
+    void cell_size_is_read_anew_at_every_use();
     void hit_test_data();
     void hit_test();
     void paints_a_fresh_level_data();
@@ -255,6 +256,22 @@ void TestCanvas::undrawable_cell_sizes_draw_as_20()
         COMPARE_PIXEL(img, drawn / 2, drawn / 2, SKY);
         COMPARE_PIXEL(img, drawn, drawn / 2, BLACK);
     }
+}
+
+void TestCanvas::cell_size_is_read_anew_at_every_use()
+{
+    make_editor(20);
+    PWKEditor &e = *_editor;
+    QCOMPARE(e._grid_pos(35, 35), std::make_pair(1, 1));
+    prefs::set_cell_size(30); // no resize yet: the next paint and hit test follow anyway
+    QCOMPARE(e._grid_pos(35, 35), std::make_pair(1, 1));
+    QCOMPARE(e._grid_pos(31, 31), std::make_pair(1, 1));
+    QCOMPARE(e._grid_pos(30, 30), std::make_pair(0, 0));
+    const QImage img = paint_editor();
+    QCOMPARE(img.size(), QSize(1162, 424));
+    COMPARE_PIXEL(img, 30, 15, BLACK);
+    COMPARE_PIXEL(img, 20, 15, SKY);
+    COMPARE_PIXEL(img, 29 * 30 / 2, 15, CENTRE);
 }
 
 void TestCanvas::hit_test_data()
