@@ -56,6 +56,13 @@ private slots:
     void closing_saved_asks_nothing();
 
 private:
+    // Waits for the start-up timer's fresh level, so that a test's own changes
+    // cannot be overwritten by it.
+    bool fresh_level_ready()
+    {
+        return QTest::qWaitFor([this] { return _editor->grid[14][10] == BEAR; });
+    }
+
     std::unique_ptr<TempSettingsStore> _store;
     std::unique_ptr<PWKEditor> _editor;
     ScriptedDialogs *_dialogs = nullptr;
@@ -143,6 +150,7 @@ void TestEditorState::width_property_clamps()
 {
     QFETCH(int, value);
     QFETCH(int, width);
+    QVERIFY(fresh_level_ready());
     _editor->set_property(QStringLiteral("width"), value);
     QCOMPARE(_editor->level_width, width);
     QCOMPARE(_editor->get_property(QStringLiteral("width")), width);
@@ -205,6 +213,7 @@ void TestEditorState::other_properties()
     QFETCH(QString, key);
     QFETCH(int, value);
     QFETCH(int, stored);
+    QVERIFY(fresh_level_ready());
     _editor->set_property(key, value);
     QCOMPARE(_editor->get_property(key), stored);
     const int fields[] = {_editor->bonus_timer_minutes, _editor->bonus_timer_seconds,
@@ -219,6 +228,7 @@ void TestEditorState::other_properties()
 
 void TestEditorState::properties_leave_the_saved_flag()
 {
+    QVERIFY(fresh_level_ready());
     PWKEditor &e = *_editor;
     for (bool saved : {true, false}) {
         e._saved = saved;
@@ -240,6 +250,7 @@ void TestEditorState::properties_leave_the_saved_flag()
 
 void TestEditorState::loading_recounts_and_applies_the_width_rule()
 {
+    QVERIFY(fresh_level_ready());
     PWKEditor &e = *_editor;
     e._saved = false;
     e.current_cell_type = LADDER;
@@ -277,6 +288,7 @@ void TestEditorState::loading_recounts_and_applies_the_width_rule()
 
 void TestEditorState::loaded_width_below_29_keeps_columns_read()
 {
+    QVERIFY(fresh_level_ready());
     PWKEditor &e = *_editor;
     e._load_level_data(level_text(QString(29, u'*'), QStringLiteral("width=20\n")));
     QCOMPARE(e.level_width, 20);
@@ -296,6 +308,7 @@ void TestEditorState::loaded_width_below_29_keeps_columns_read()
 
 void TestEditorState::clear_all_keeps_saved_flag_and_limits()
 {
+    QVERIFY(fresh_level_ready());
     PWKEditor &e = *_editor;
     e._load_level_data(level_text(QStringLiteral("GE@"),
                                   QStringLiteral("width=50\nbonusTimer=90\nsurvivalBonus=700\n")));
@@ -332,6 +345,7 @@ void TestEditorState::clear_with_data()
 void TestEditorState::clear_with()
 {
     QFETCH(CellType, fill);
+    QVERIFY(fresh_level_ready());
     PWKEditor &e = *_editor;
     e._load_level_data(level_text(QStringLiteral("EEE"),
                                   QStringLiteral("width=58\nbonusTimer=61\nsurvivalBonus=400\n")));
