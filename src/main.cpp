@@ -9,6 +9,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("PWKEditor"));
     QApplication::setOrganizationName(QStringLiteral("Harrowmoor"));
+    QApplication::setWindowIcon(
+        QIcon(level_widget::images_folder() + QStringLiteral("/pwkeditor.png")));
     init_pixmaps();
     PWKEditor editor;
     editor.show();
