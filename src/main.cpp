@@ -1,3 +1,4 @@
+#include "first_paint_probe.h"
 #include "level_widget.h"
 #include "pwkeditor.h"
 
@@ -13,5 +14,6 @@ int main(int argc, char *argv[])
     init_pixmaps();
     PWKEditor editor;
     editor.show();
+    FirstPaintProbe::watch(&editor);
     return app.exec();
 }
