@@ -6,6 +6,7 @@
 #include "level_widget.h"
 #include "prefs.h"
 #include "pwkeditor.h"
+#include "editor_fixture.h"
 #include "scripted_dialogs.h"
 #include "test_support.h"
 
@@ -82,7 +83,7 @@ int foreground_pixels(const QImage &image, int col, int row)
 
 } // namespace
 
-class TestDialogs : public QObject {
+class TestDialogs : public QObject, protected EditorFixture {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -117,10 +118,6 @@ private:
     QString path(const QString &name) const { return QDir(tmp->path()).filePath(name); }
     QString native(const QString &name) const { return QDir::toNativeSeparators(path(name)); }
 
-    std::unique_ptr<QTemporaryDir> tmp;
-    std::unique_ptr<TempSettingsStore> store;
-    std::unique_ptr<PWKEditor> editor;
-    ScriptedDialogs *dialogs = nullptr;
 };
 
 void TestDialogs::initTestCase()
@@ -130,20 +127,12 @@ void TestDialogs::initTestCase()
 
 void TestDialogs::init()
 {
-    tmp = std::make_unique<QTemporaryDir>();
-    store = std::make_unique<TempSettingsStore>();
-    editor = std::make_unique<PWKEditor>();
-    auto seam = std::make_unique<ScriptedDialogs>();
-    dialogs = seam.get();
-    editor->set_dialog_seam(std::move(seam));
-    editor->_init_grid();
+    start();
 }
 
 void TestDialogs::cleanup()
 {
-    editor.reset();
-    store.reset();
-    tmp.reset();
+    stop();
 }
 
 // --- Level limits -------------------------------------------------------------------------

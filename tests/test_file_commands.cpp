@@ -2,6 +2,7 @@
 #include "level_text.h"
 #include "prefs.h"
 #include "pwkeditor.h"
+#include "editor_fixture.h"
 #include "scripted_dialogs.h"
 #include "test_support.h"
 #include "text_file_writer.h"
@@ -84,7 +85,7 @@ QStringList entries_in(const QString &folder)
 
 } // namespace
 
-class TestFileCommands : public QObject {
+class TestFileCommands : public QObject, protected EditorFixture {
     Q_OBJECT
 private slots:
     void init();
@@ -119,29 +120,16 @@ private slots:
 private:
     QString path(const QString &name) const { return QDir(tmp->path()).filePath(name); }
 
-    std::unique_ptr<QTemporaryDir> tmp;
-    std::unique_ptr<TempSettingsStore> store;
-    std::unique_ptr<PWKEditor> editor;
-    ScriptedDialogs *dialogs = nullptr;
 };
 
 void TestFileCommands::init()
 {
-    tmp = std::make_unique<QTemporaryDir>();
-    QVERIFY(tmp->isValid());
-    store = std::make_unique<TempSettingsStore>();
-    editor = std::make_unique<PWKEditor>();
-    auto seam = std::make_unique<ScriptedDialogs>();
-    dialogs = seam.get();
-    editor->set_dialog_seam(std::move(seam));
-    editor->_init_grid();
+    start();
 }
 
 void TestFileCommands::cleanup()
 {
-    editor.reset();
-    store.reset();
-    tmp.reset();
+    stop();
 }
 
 void TestFileCommands::save_as_then_open_round_trip()

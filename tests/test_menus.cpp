@@ -2,6 +2,7 @@
 #include "dialogs.h"
 #include "prefs.h"
 #include "pwkeditor.h"
+#include "editor_fixture.h"
 #include "scripted_dialogs.h"
 #include "test_support.h"
 
@@ -68,7 +69,7 @@ QAction *entry(PWKEditor &editor, const QString &menu, const QString &label)
 
 } // namespace
 
-class TestMenus : public QObject {
+class TestMenus : public QObject, protected EditorFixture {
     Q_OBJECT
 private slots:
     void init();
@@ -87,25 +88,16 @@ private slots:
     void add_action_without_shortcut_has_none();
 
 private:
-    std::unique_ptr<TempSettingsStore> store;
-    std::unique_ptr<PWKEditor> editor;
-    ScriptedDialogs *dialogs = nullptr;
 };
 
 void TestMenus::init()
 {
-    store = std::make_unique<TempSettingsStore>();
-    editor = std::make_unique<PWKEditor>();
-    auto seam = std::make_unique<ScriptedDialogs>();
-    dialogs = seam.get();
-    editor->set_dialog_seam(std::move(seam));
-    editor->_init_grid();
+    start();
 }
 
 void TestMenus::cleanup()
 {
-    editor.reset();
-    store.reset();
+    stop();
 }
 
 void TestMenus::menus_in_order()

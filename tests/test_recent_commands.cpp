@@ -2,6 +2,7 @@
 #include "dialogs.h"
 #include "prefs.h"
 #include "pwkeditor.h"
+#include "editor_fixture.h"
 #include "scripted_dialogs.h"
 #include "test_support.h"
 
@@ -11,7 +12,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-class TestRecentCommands : public QObject {
+class TestRecentCommands : public QObject, protected EditorFixture {
     Q_OBJECT
 private slots:
     void init();
@@ -33,28 +34,16 @@ private:
     // Existing files first, then missing ones, each added in order.
     void add_files(int existing, int missing);
 
-    std::unique_ptr<QTemporaryDir> tmp;
-    std::unique_ptr<TempSettingsStore> store;
-    std::unique_ptr<PWKEditor> editor;
-    ScriptedDialogs *dialogs = nullptr;
 };
 
 void TestRecentCommands::init()
 {
-    tmp = std::make_unique<QTemporaryDir>();
-    store = std::make_unique<TempSettingsStore>();
-    editor = std::make_unique<PWKEditor>();
-    auto seam = std::make_unique<ScriptedDialogs>();
-    dialogs = seam.get();
-    editor->set_dialog_seam(std::move(seam));
-    editor->_init_grid();
+    start();
 }
 
 void TestRecentCommands::cleanup()
 {
-    editor.reset();
-    store.reset();
-    tmp.reset();
+    stop();
 }
 
 void TestRecentCommands::add_files(int existing, int missing)
