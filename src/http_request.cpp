@@ -63,12 +63,40 @@ qsizetype RequestHeadParser::feed(QByteArrayView bytes)
             break;
         }
         line_.append(start, content);
+        // Bytes that can never make a valid line are refused at once, without
+        // waiting for a line end that a hostile client may never send.
+        if (!screen(QByteArrayView(start, content)))
+            break;
         if (newline) {
             take_line(line_);
             line_.clear();
         }
     }
     return used;
+}
+
+bool RequestHeadParser::screen(QByteArrayView bytes)
+{
+    for (char c : bytes) {
+        if (c == '\0' || (!have_request_line_ && is_control(c) && c != '\r')) {
+            fail(400);
+            return false;
+        }
+        if (have_request_line_)
+            continue;
+        // The method: optional blanks, then token characters up to a blank.
+        if (method_state_ == 0 && !is_blank(c) && c != '\r')
+            method_state_ = 1;
+        if (method_state_ == 1) {
+            if (is_blank(c))
+                method_state_ = 2;
+            else if (!is_tchar(c) && c != '\r') {
+                fail(400);
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 void RequestHeadParser::take_line(QByteArrayView line)
@@ -80,6 +108,7 @@ void RequestHeadParser::take_line(QByteArrayView line)
         // sometimes send a stray CR LF after an earlier request.
         if (!line.isEmpty())
             take_request_line(line);
+        method_state_ = 0;
         return;
     }
     if (line.isEmpty()) {

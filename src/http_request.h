@@ -44,6 +44,7 @@ public:
 
 private:
     void fail(int status);
+    bool screen(QByteArrayView bytes);
     void take_line(QByteArrayView line);
     void take_request_line(QByteArrayView line);
     void take_header_line(QByteArrayView line);
@@ -51,6 +52,7 @@ private:
     HeadStatus status_ = HeadStatus::Incomplete;
     int error_status_ = 0;
     bool have_request_line_ = false;
+    int method_state_ = 0; // request line so far: 0 blanks, 1 in the method, 2 past it
     QByteArray line_;
     RequestHead head_;
 };

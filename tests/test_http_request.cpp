@@ -120,8 +120,19 @@ void TestHttpRequest::parse_head_data()
     QTest::newRow("folded header") << QByteArray("GET / HTTP/1.0\r\nA: b\r\n c\r\n\r\n") << F << 400
                                    << QByteArray("GET") << QByteArray("/") << 2 << false;
     QTest::newRow("NUL in header value") << literal("GET / HTTP/1.0\r\nA: b\0c\r\n\r\n") << F
-                                         << 400 << QByteArray("GET") << QByteArray("/") << 1
+                                         << 400 << QByteArray("GET") << QByteArray("/") << 0
                                          << false;
+    // Refused before any line end arrives.
+    QTest::newRow("NUL, no line end") << literal("\0\0\0\0") << F << 400 << QByteArray()
+                                      << QByteArray() << 0 << false;
+    QTest::newRow("raw 0xFF method, no line end") << QByteArray("\xff\xff") << F << 400
+                                                  << QByteArray() << QByteArray() << 0 << false;
+    QTest::newRow("TLS hello, no line end") << QByteArray::fromHex("160301") << F << 400
+                                            << QByteArray() << QByteArray() << 0 << false;
+    QTest::newRow("method then control byte") << QByteArray("GET /\x01") << F << 400
+                                              << QByteArray() << QByteArray() << 0 << false;
+    QTest::newRow("valid method, no line end") << QByteArray("GET /\xff") << I << 0 << QByteArray()
+                                               << QByteArray() << 0 << false;
     QTest::newRow("101 headers") << QByteArray("GET / HTTP/1.0\r\n" + headers(101) + "\r\n") << F
                                  << 431 << QByteArray("GET") << QByteArray("/") << 101 << false;
     QTest::newRow("request line over the limit, no end yet")
