@@ -397,7 +397,11 @@ void LevelServer::run()
 
         if (ready > 0 && accepting && (fds[1].revents & POLLIN)) {
             for (int k = 0; k < 64; ++k) {
+#ifdef __linux__
+                int fd = ::accept4(listen_fd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+#else
                 int fd = ::accept(listen_fd_, nullptr, nullptr);
+#endif
                 if (fd < 0) {
                     if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
                         // Out of descriptors: the waiting connection stays queued;
@@ -409,10 +413,12 @@ void LevelServer::run()
                         break;
                     continue; // the client went away before we took it
                 }
+#ifndef __linux__
                 if (!set_nonblocking(fd)) {
                     close_fd(fd);
                     continue;
                 }
+#endif
                 Connection c;
                 c.fd = fd;
                 c.deadline = now + options_.request_timeout;
