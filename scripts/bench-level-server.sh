@@ -52,6 +52,7 @@ wait_for_port() {
 
 build/bin/serve_level "$level_port" > "$work/serve_level.log" &
 pids+=($!)
+level_pid=$!
 wait_for_port "$level_port"
 
 # The same bytes for the other two servers.
@@ -85,11 +86,14 @@ http {
 EOF
 "$nginx_bin" -p "$work" -c "$work/nginx.conf" 2> "$work/nginx-start.log" &
 pids+=($!)
+nginx_master=$!
 wait_for_port "$nginx_port"
+nginx_pid=$(pgrep -P "$nginx_master" | head -n 1) # the one worker
 
 "$python_bin" -m http.server "$python_port" --bind 127.0.0.1 --directory "$work/www" \
   > /dev/null 2>&1 &
 pids+=($!)
+python_pid=$!
 wait_for_port "$python_port"
 
 # Latency as wrk gives it: in ms, whatever unit it printed.
@@ -100,20 +104,30 @@ to_ms() {
     printf "%.2f", n }'
 }
 
+# CPU time a process has used, user and system, in clock ticks.
+cpu_ticks() {
+  awk '{ print $14 + $15 }' "/proc/$1/stat"
+}
+
 run() {
-  local name=$1 port=$2
+  local name=$1 port=$2 pid=$3
   local url="http://127.0.0.1:$port/pklevel.txt"
   wrk -t1 -c"$connections" -d1s -H "Connection: close" "$url" > /dev/null # warm-up
-  local out
+  local out before after
+  before=$(cpu_ticks "$pid")
   out=$(wrk -t1 -c"$connections" -d"${seconds}s" --latency -H "Connection: close" "$url")
-  local rps p50 p99 errors bad
+  after=$(cpu_ticks "$pid")
+  local rps cpu p50 p99 errors bad
   rps=$(awk '/^Requests\/sec:/ {print $2}' <<< "$out")
   p50=$(to_ms "$(awk '$1 == "50%" {print $2}' <<< "$out")")
   p99=$(to_ms "$(awk '$1 == "99%" {print $2}' <<< "$out")")
   errors=$(awk '/Socket errors:/ {sub(/.*Socket errors: /, ""); print}' <<< "$out")
   bad=$(awk '/Non-2xx/ {print $NF}' <<< "$out")
+  # Server CPU per request, in microseconds: less at the mercy of other load than throughput.
+  cpu=$(awk -v t=$(( after - before )) -v hz="$(getconf CLK_TCK)" -v r="$rps" -v s="$seconds" \
+    'BEGIN { printf "%.1f", t / hz * 1e6 / (r * s) }')
   local line
-  line=$(printf "%-20s %12s %12s %12s   %s" "$name" "$rps" "$p50" "$p99" \
+  line=$(printf "%-20s %12s %12s %12s %12s   %s" "$name" "$rps" "$p50" "$p99" "$cpu" \
     "${errors:+socket errors: $errors }${bad:+non-2xx: $bad}")
   echo "$line"
   echo "$line" >> "$work/results-${port}.txt"
@@ -122,7 +136,7 @@ run() {
 bytes=$(wc -c < "$work/www/pklevel.txt")
 echo "GET /pklevel.txt ($bytes bytes), one connection per request (Connection: close),"
 echo "wrk -t1 -c$connections, ${seconds}s per run, $rounds rounds, $(nproc) cores, loopback"
-header=$(printf "%-20s %12s %12s %12s" "server" "requests/s" "median ms" "p99 ms")
+header=$(printf "%-20s %12s %12s %12s %12s" "server" "requests/s" "median ms" "p99 ms" "CPU us/req")
 for round in $(seq "$rounds"); do
   echo
   echo "round $round"
@@ -135,9 +149,9 @@ for round in $(seq "$rounds"); do
   esac
   for which in "${order[@]}"; do
     case $which in
-      level) run "level server" "$level_port" ;;
-      nginx) run "nginx (1 worker)" "$nginx_port" ;;
-      python) run "python http.server" "$python_port" ;;
+      level) run "level server" "$level_port" "$level_pid" ;;
+      nginx) run "nginx (1 worker)" "$nginx_port" "$nginx_pid" ;;
+      python) run "python http.server" "$python_port" "$python_pid" ;;
     esac
   done
 done

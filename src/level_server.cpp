@@ -25,6 +25,20 @@ namespace {
 
 const char SERVER_NAME[] = "PWKEditor";
 
+// The date of the current second; answers come from one thread, and many in a second.
+QByteArray current_date()
+{
+    thread_local std::time_t cached_second = -1;
+    thread_local QByteArray cached_text;
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t second = std::chrono::system_clock::to_time_t(now);
+    if (second != cached_second) {
+        cached_text = LevelHandler::http_date(now);
+        cached_second = second;
+    }
+    return cached_text;
+}
+
 QByteArray answer_head(int status, QByteArrayView extra_headers)
 {
     QByteArray head;
@@ -36,7 +50,7 @@ QByteArray answer_head(int status, QByteArrayView extra_headers)
     head += "\r\nServer: ";
     head += SERVER_NAME;
     head += "\r\nDate: ";
-    head += LevelHandler::http_date(std::chrono::system_clock::now());
+    head += current_date();
     head += "\r\n";
     head += extra_headers;
     head += "\r\n";
@@ -275,12 +289,10 @@ void LevelServer::run()
     char buffer[16384];
 
     auto finish = [&](Connection &c, Clock::time_point now) {
-        // Nothing unread and nothing announced: a plain close cannot reset the answer.
-        if (!c.linger) {
-            const ssize_t n = ::recv(c.fd, buffer, 1, MSG_PEEK | MSG_DONTWAIT);
-            if (!(n > 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)))
-                return close_fd(c.fd);
-        }
+        // A plain GET with nothing after its head: the client waits for the
+        // answer and sends nothing more, so closing at once cannot reset it.
+        if (!c.linger)
+            return close_fd(c.fd);
         ::shutdown(c.fd, SHUT_WR);
         c.phase = Phase::Lingering;
         c.deadline = now + options_.linger_timeout;
@@ -374,8 +386,8 @@ void LevelServer::run()
             timeout = int(std::clamp<decltype(wait)>(wait, 0, 60000));
         }
         const int ready = ::poll(fds.data(), nfds_t(fds.size()), timeout);
-        if (ready < 0 && errno != EINTR)
-            break;
+        if (ready < 0 && errno != EINTR) // out of kernel memory: wait, deadlines still run
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         if (stopping_.load())
             break;
         now = Clock::now();
