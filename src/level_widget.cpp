@@ -1,5 +1,6 @@
 #include "level_widget.h"
 
+#include "palette.h"
 #include "prefs.h"
 #include "pwkeditor.h"
 
@@ -182,5 +183,24 @@ void LevelWidget::_paint_key_area(QPainter &painter, int cs, const QRect &clip)
     if (clip.y() + clip.height() <= top - 20)
         return;
     painter.fillRect(0, top, GRID_WIDTH * cs, 2 * (cs + kp) + 50, QColor(230, 204, 179));
-    // Tiles, frames and letters come with the palette.
+
+    // A kind outside the palette leaves the frame on the first tile.
+    const int current = _editor ? int(_editor->current_cell_type) : -1;
+    QRect framed = palette_tile_rect(0, cs);
+    for (int index = 0; index < PALETTE_SIZE; ++index) {
+        const QRect tile = palette_tile_rect(index, cs);
+        draw_tile(painter, index, tile);
+        if (index == current)
+            framed = tile;
+    }
+
+    painter.setPen(QPen(QColor(255, 0, 0), 2));
+    painter.setBrush(Qt::NoBrush);
+    for (int o = 2; o <= 4; ++o)
+        painter.drawRect(framed.x() - o, framed.y() - o, cs + 2 * o, cs + 2 * o);
+
+    painter.setPen(QPen(QColor(255, 255, 255)));
+    painter.setFont(font());
+    for (const PaletteLabel &label : labels)
+        painter.drawText(label_position(label.index, cs), QString(QLatin1Char(label.letter)));
 }

@@ -1,3 +1,4 @@
+#include "first_paint_probe.h"
 #include "level_widget.h"
 #include "pwkeditor.h"
 
@@ -8,8 +9,11 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("PWKEditor"));
     QApplication::setOrganizationName(QStringLiteral("Harrowmoor"));
+    QApplication::setWindowIcon(
+        QIcon(level_widget::images_folder() + QStringLiteral("/pwkeditor.png")));
     init_pixmaps();
     PWKEditor editor;
     editor.show();
+    FirstPaintProbe::watch(&editor);
     return app.exec();
 }

@@ -1,0 +1,132 @@
+// One drag step end to end (the move event and the paint it causes) against
+// painting one tile alone, at cell size 40.
+#include "canvas_geometry.h"
+#include "level_widget.h"
+#include "prefs.h"
+#include "pwkeditor.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+class BenchDrag : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void tile_alone();
+    void one_cell_repaint();
+    void drag_step();
+
+private:
+    // Delivers what the canvas has asked to repaint, now.
+    void paint_now();
+    void send_move(QPoint pos);
+
+    QTemporaryDir settings_dir_;
+    std::unique_ptr<PWKEditor> editor_;
+    static constexpr int CS = 40;
+};
+
+void BenchDrag::initTestCase()
+{
+    // Never the user's own settings store.
+    QStandardPaths::setTestModeEnabled(true);
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings_dir_.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings_dir_.path());
+    prefs::init();
+    prefs::set_cell_size(CS);
+    init_pixmaps();
+    editor_ = std::make_unique<PWKEditor>();
+    editor_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(editor_.get()));
+    QTRY_COMPARE(editor_->grid[14][10], BEAR);
+    editor_->_level_widget->setFocus();
+    QTest::qWait(50);
+}
+
+void BenchDrag::cleanupTestCase()
+{
+    editor_.reset();
+    prefs::shutdown();
+}
+
+void BenchDrag::paint_now()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+}
+
+void BenchDrag::send_move(QPoint pos)
+{
+    QWidget *canvas = editor_->_level_widget;
+    QMouseEvent move(QEvent::MouseMove, pos, canvas->mapToGlobal(pos), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(canvas, &move);
+}
+
+void BenchDrag::tile_alone()
+{
+    const QPixmap *tile = level_widget::cell_pixmap(BRICK);
+    QVERIFY(tile && !tile->isNull());
+    QImage target(editor_canvas_size(CS), QImage::Format_ARGB32_Premultiplied);
+    target.fill(Qt::black);
+    QPainter painter(&target);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    const QRect cell = cell_rect(4, 2, CS);
+    QBENCHMARK {
+        painter.drawPixmap(cell, *tile);
+    }
+}
+
+// The paint half of a step alone: one cell asked for and painted.
+void BenchDrag::one_cell_repaint()
+{
+    auto *canvas = static_cast<LevelWidget *>(editor_->_level_widget);
+    editor_->grid[4][2] = BRICK;
+    QBENCHMARK {
+        editor_->_repaint_cell(4, 2);
+        paint_now();
+    }
+    QCOMPARE(canvas->tiles_drawn_last_paint(), 1);
+}
+
+void BenchDrag::drag_step()
+{
+    auto *canvas = static_cast<LevelWidget *>(editor_->_level_widget);
+    // QBENCHMARK may run this more than once: start each run on empty cells.
+    editor_->grid[3][2] = EMPTY;
+    editor_->grid[4][2] = EMPTY;
+    editor_->current_cell_type = BRICK;
+    const QPoint a(3 * CS + CS / 2, 2 * CS + CS / 2);
+    const QPoint b(a.x() + CS, a.y());
+    QTest::mousePress(canvas, Qt::LeftButton, {}, a);
+    paint_now();
+    bool at_a = true;
+    QBENCHMARK {
+        at_a = !at_a;
+        send_move(at_a ? a : b);
+        paint_now();
+    }
+    QCOMPARE(canvas->tiles_drawn_last_paint(), 1);
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, b);
+}
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("PWKEditor"));
+    QApplication::setOrganizationName(QStringLiteral("Harrowmoor"));
+    BenchDrag bench;
+    return QTest::qExec(&bench, argc, argv);
+}
+
+#include "bench_drag.moc"

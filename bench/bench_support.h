@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QApplication>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+// Benchmarks run offscreen against a settings store of their own, never the user's.
+#define PWK_BENCH_MAIN(BenchClass)                                                               \
+    int main(int argc, char *argv[])                                                             \
+    {                                                                                            \
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))                                      \
+            qputenv("QT_QPA_PLATFORM", "offscreen");                                             \
+        QStandardPaths::setTestModeEnabled(true);                                                \
+        QTemporaryDir store;                                                                     \
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, store.path());         \
+        QApplication app(argc, argv);                                                            \
+        QApplication::setApplicationName(QStringLiteral("PWKEditor"));                           \
+        QApplication::setOrganizationName(QStringLiteral("Harrowmoor"));                         \
+        BenchClass bc;                                                                           \
+        return QTest::qExec(&bc, argc, argv);                                                    \
+    }

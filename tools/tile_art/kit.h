@@ -1,0 +1,61 @@
+#pragma once
+
+// The drawing kit every tile shares: one ink, one outline weight, one arrow.
+//
+// Tiles are authored on a 60 x 60 canvas with antialiasing. The canvas scales
+// them down to 20, 30 or 40 px WITHOUT smoothing, so nearest-neighbour sampling
+// keeps only every third pixel at 20 px: anything that must survive (outlines,
+// bars, feet, arrow stems) is at least 3 px wide, and shapes are bold.
+
+#include <QColor>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+
+namespace art {
+
+inline constexpr int SIZE = 60;
+inline constexpr qreal OUTLINE = 3.5;
+
+// The one outline colour: a near-black violet reads on the blue canvas and on
+// every tile colour.
+inline const QColor INK(28, 22, 36);
+inline const QColor WHITE(255, 255, 255);
+
+enum class Dir { Up, Down, Left, Right };
+
+// Turns the painter about the tile's centre so a picture drawn pointing up
+// points `dir` instead. Callers save/restore around it.
+void face(QPainter &p, Dir dir);
+
+QPen ink_pen(qreal width = OUTLINE);
+
+// Fills `path` and outlines it in ink.
+void shape(QPainter &p, const QPainterPath &path, const QColor &fill, qreal outline = OUTLINE);
+void ellipse(QPainter &p, QPointF centre, qreal rx, qreal ry, const QColor &fill,
+             qreal outline = OUTLINE);
+void rect(QPainter &p, const QRectF &r, const QColor &fill, qreal outline = OUTLINE,
+          qreal radius = 0);
+void polygon(QPainter &p, std::initializer_list<QPointF> points, const QColor &fill,
+             qreal outline = OUTLINE);
+// A thick ink line with round ends.
+void stroke(QPainter &p, std::initializer_list<QPointF> points, qreal width,
+            const QColor &colour = INK);
+
+// "This moves that way": a white block arrow with an ink outline, `length` long,
+// centred on `centre`, pointing `dir`. Moving bricks, moving candies and the
+// travelling multipliers all use it.
+void arrow(QPainter &p, Dir dir, QPointF centre, qreal length, qreal head_width);
+
+// Text made of thick strokes (white with an ink rim), so it reads at 20 px
+// and needs no font. Knows the characters "x", "2" and "4"; `box` is filled by
+// the glyphs side by side.
+void glyphs(QPainter &p, const QString &text, const QRectF &box, qreal weight = 6);
+
+// Black, jagged cracks and chipped lower corners: the sign of every crumbling
+// block, drawn over the block's own picture.
+void crumble(QPainter &p);
+
+} // namespace art
