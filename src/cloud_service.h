@@ -18,8 +18,17 @@ QString get_level(const QString &level_name);
 QStringList get_level_list();
 QString delete_level(const QString &level_name);
 
+// A list answer split at every line boundary, empty lines dropped, the others
+// kept untrimmed.
+QStringList split_level_list(const QString &answer);
+
 // The server's base address, fixed at build time; tests point it elsewhere.
 QString base_url();
 void set_base_url(const QString &url);
+
+// How long connecting, and each wait for data, may take. Tests shorten it.
+constexpr int DEFAULT_TIME_LIMIT_MS = 10000;
+int time_limit_ms();
+void set_time_limit_ms(int ms);
 
 } // namespace cloud_service

@@ -60,6 +60,12 @@ class LinkDialog : public QDialog {
     Q_OBJECT
 public:
     LinkDialog(PWKEditor *editor, QWidget *parent);
+
+    // Link: links with the trimmed code (even an empty one), then closes.
+    void _on_link();
+
+    PWKEditor *_editor;
+    QLineEdit *_code_field;
 };
 
 // Asks for the name to save the level under in the cloud.
@@ -67,4 +73,10 @@ class LevelNameDialog : public QDialog {
     Q_OBJECT
 public:
     LevelNameDialog(PWKEditor *editor, QWidget *parent);
+
+    // Save: uploads the level under the trimmed name; a blank name keeps the dialog open.
+    void _on_save();
+
+    PWKEditor *_editor;
+    QLineEdit *_name_field;
 };

@@ -139,9 +139,16 @@ void LevelWidget::paintEvent(QPaintEvent *event)
     painter.fillRect(0, 0, grid_w, grid_h, QColor(83, 157, 208));
 
     painter.setPen(QPen(QColor(0, 0, 0), 1));
-    for (int x = 0; x <= GRID_WIDTH; ++x)
+    // Only the lines that cross the repaint rectangle: the pixels are the same as
+    // drawing all 78 and letting the toolkit clip them, but a one-cell repaint
+    // during a drag then costs little more than its tile.
+    const int first_x = std::max(0, floor_div(clip.left(), cs));
+    const int last_x = std::min(GRID_WIDTH, floor_div(clip.right(), cs));
+    for (int x = first_x; x <= last_x; ++x)
         painter.drawLine(x * cs, 0, x * cs, grid_h);
-    for (int y = 0; y <= GRID_HEIGHT; ++y)
+    const int first_y = std::max(0, floor_div(clip.top(), cs));
+    const int last_y = std::min(GRID_HEIGHT, floor_div(clip.bottom(), cs));
+    for (int y = first_y; y <= last_y; ++y)
         painter.drawLine(0, y * cs, grid_w, y * cs);
 
     // A loaded level may carry any width; keep the pixel arithmetic in range.

@@ -127,6 +127,10 @@ public:
     void _action_add_files_to_cloud();
     void _action_save_to_cloud();
     void _action_browse_cloud();
+    // Entries removed by a rebuild while the link command runs; they are deleted
+    // once it has returned, since the entry that started it is among them.
+    QList<QAction *> _retired_cloud_actions;
+    int _cloud_command_depth = 0;
 
     // --- Modal dialogs go through this seam; tests replace it. ---------------------------
     DialogSeam &dialogs() { return *_dialogs; }

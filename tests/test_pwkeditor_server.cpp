@@ -6,10 +6,10 @@
 #include "pwkeditor.h"
 #include "raw_client.h"
 #include "scripted_dialogs.h"
+#include "stdout_capture.h"
 #include "test_support.h"
 
 #include <QHostAddress>
-#include <QTemporaryFile>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -54,34 +54,6 @@ void restart_on_free_port(PWKEditor &editor, LevelServer::Options options = {})
     QVERIFY2(server->start(options, &error), qPrintable(error));
     editor._http_server = std::move(server);
 }
-
-// Everything written to standard output while it lives.
-class StdoutCapture {
-public:
-    StdoutCapture()
-    {
-        QVERIFY(file_.open());
-        std::fflush(stdout);
-        saved_ = ::dup(STDOUT_FILENO);
-        ::dup2(file_.handle(), STDOUT_FILENO);
-    }
-    QByteArray finish()
-    {
-        std::fflush(stdout);
-        if (saved_ >= 0) {
-            ::dup2(saved_, STDOUT_FILENO);
-            ::close(saved_);
-            saved_ = -1;
-        }
-        file_.seek(0);
-        return file_.readAll();
-    }
-    ~StdoutCapture() { finish(); }
-
-private:
-    QTemporaryFile file_;
-    int saved_ = -1;
-};
 
 // A listening socket on 0.0.0.0:8000, or -1 when another program holds the port.
 int occupy_port_8000()
@@ -198,7 +170,7 @@ void TestPwkeditorServer::port_taken_writes_both_lines_and_editor_works()
     const QString ip = pwkeditor::_get_local_ip();
     StdoutCapture out;
     auto editor = std::make_unique<PWKEditor>();
-    const QByteArray printed = out.finish();
+    const QByteArray printed = out.text().toUtf8();
     if (blocker >= 0)
         ::close(blocker);
 
@@ -228,7 +200,7 @@ void TestPwkeditorServer::constructor_serves_on_port_8000()
     const QString ip = pwkeditor::_get_local_ip();
     StdoutCapture out;
     PWKEditor editor;
-    const QByteArray printed = out.finish();
+    const QByteArray printed = out.text().toUtf8();
     if (!editor._http_server)
         QSKIP("another program took port 8000 meanwhile");
     QCOMPARE(printed, "Plumwick Level: http://" + ip.toUtf8() + ":8000/pklevel.txt\n");

@@ -1,0 +1,421 @@
+// The cloud client against an HTTP server of the test's own on loopback.
+#include "cloud_service.h"
+#include "http_test_server.h"
+#include "percent_encoding.h"
+#include "prefs.h"
+#include "stdout_capture.h"
+#include "test_support.h"
+
+#include <QElapsedTimer>
+#include <QNetworkInterface>
+#include <QNetworkProxy>
+
+#include <memory>
+
+using Reply = HttpTestServer::Reply;
+
+class TestCloudService : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TempSettingsStore> store;
+    std::unique_ptr<HttpTestServer> server;
+
+    // Makes `id` the user id in use, the way the editor does at start.
+    void use_user_id(const QString &id)
+    {
+        prefs::set_user_id(id);
+        cloud_service::init();
+    }
+
+private slots:
+    void init()
+    {
+        store = std::make_unique<TempSettingsStore>();
+        server = std::make_unique<HttpTestServer>();
+        cloud_service::set_base_url(server->base_url());
+        cloud_service::set_time_limit_ms(cloud_service::DEFAULT_TIME_LIMIT_MS);
+        use_user_id(QString());
+    }
+
+    void cleanup()
+    {
+        server.reset();
+        store.reset();
+    }
+
+    void percent_encode_rule_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("encoded");
+        QTest::newRow("link code with space, slash and e-acute")
+            << QStringLiteral("ab 12/\u00e9") << QByteArray("ab%2012/%C3%A9");
+        QTest::newRow("name with ampersand") << QStringLiteral("Cave & Co")
+                                             << QByteArray("Cave%20%26%20Co");
+        QTest::newRow("empty") << QString() << QByteArray();
+        QTest::newRow("kept as they are") << QStringLiteral("AZaz09_.-~/") << QByteArray("AZaz09_.-~/");
+        QTest::newRow("plus, percent, query characters")
+            << QStringLiteral("+%?=&#") << QByteArray("%2B%25%3F%3D%26%23");
+        QTest::newRow("control characters") << QStringLiteral("a\r\nb\t")
+                                            << QByteArray("a%0D%0Ab%09");
+        QTest::newRow("upper-case hex of every UTF-8 byte")
+            << QStringLiteral("\u00ff\U0001F43B") << QByteArray("%C3%BF%F0%9F%90%BB");
+    }
+
+    void percent_encode_rule()
+    {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, encoded);
+        QCOMPARE(percent_encode(text), encoded);
+    }
+
+    void request_forms_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("argument");
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QByteArray>("target");
+
+        QTest::newRow("get_user") << "get_user" << QStringLiteral("ab 12/\u00e9") << QByteArray("GET")
+                                  << QByteArray("/get-user?game=pwk&code=ab%2012/%C3%A9");
+        QTest::newRow("get_user with empty code") << "get_user" << QString() << QByteArray("GET")
+                                                  << QByteArray("/get-user?game=pwk&code=");
+        QTest::newRow("save_level") << "save_level" << "Cave & Co" << QByteArray("POST")
+                                    << QByteArray("/save-level?game=pwk&user_id=u-42&level_name=Cave%20%26%20Co");
+        QTest::newRow("get_level") << "get_level" << "Cave & Co" << QByteArray("GET")
+                                   << QByteArray("/get-level?game=pwk&user_id=u-42&level_name=Cave%20%26%20Co");
+        QTest::newRow("get_level_list") << "get_level_list" << QString() << QByteArray("GET")
+                                        << QByteArray("/get-level-list?game=pwk&user_id=u-42");
+        QTest::newRow("delete_level") << "delete_level" << QStringLiteral("\u00e9/x") << QByteArray("GET")
+                                      << QByteArray("/delete-level?game=pwk&user_id=u-42&level_name=%C3%A9/x");
+    }
+
+    void request_forms()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QString, argument);
+        QFETCH(QByteArray, method);
+        QFETCH(QByteArray, target);
+        use_user_id(QStringLiteral("u-42"));
+        const QString level = QStringLiteral("BBX\nbonusTimer=3:00\nsurvivalBonus=100\n\u00e9");
+
+        if (operation == u"get_user")
+            cloud_service::get_user(argument);
+        else if (operation == u"save_level")
+            cloud_service::save_level(argument, level);
+        else if (operation == u"get_level")
+            cloud_service::get_level(argument);
+        else if (operation == u"get_level_list")
+            cloud_service::get_level_list();
+        else
+            cloud_service::delete_level(argument);
+
+        const auto requests = server->requests();
+        QCOMPARE(requests.size(), 1);
+        const auto &r = requests[0];
+        QCOMPARE(r.method, method);
+        QCOMPARE(r.target, target);
+        QCOMPARE(r.header("Host"), "127.0.0.1:" + QByteArray::number(server->port()));
+        QCOMPARE(r.header("Connection").toLower(), QByteArray("close"));
+        if (method == "POST") {
+            QCOMPARE(r.body, level.toUtf8());
+            QCOMPARE(r.header("Content-Length"), QByteArray::number(level.toUtf8().size()));
+            QCOMPARE(r.header("Content-Type"), QByteArray("application/x-www-form-urlencoded"));
+        } else {
+            QVERIFY(r.body.isEmpty());
+            QVERIFY(!r.has_header("Content-Type"));
+        }
+    }
+
+    // The id goes in as the server gave it, but nothing in it may break the
+    // request line or smuggle a header in.
+    void user_id_in_address_data()
+    {
+        QTest::addColumn<QString>("user_id");
+        QTest::addColumn<QByteArray>("in_target");
+        QTest::newRow("plain id unchanged") << "u-42" << QByteArray("u-42");
+        QTest::newRow("address characters unchanged")
+            << "a_b.c~d/e!$'()*+,;=:@?%2F&x" << QByteArray("a_b.c~d/e!$'()*+,;=:@?%2F&x");
+        QTest::newRow("LF of an untrimmed answer") << "user-7\n" << QByteArray("user-7%0A");
+        QTest::newRow("header injection")
+            << "u1 HTTP/1.1\r\nX-Injected: yes\r\n" << QByteArray("u1%20HTTP/1.1%0D%0AX-Injected:%20yes%0D%0A");
+        QTest::newRow("non-ASCII and forbidden ASCII")
+            << QStringLiteral("\u00e9#<>\"{}|\\^`\x7f") << QByteArray("%C3%A9%23%3C%3E%22%7B%7D%7C%5C%5E%60%7F");
+    }
+
+    void user_id_in_address()
+    {
+        QFETCH(QString, user_id);
+        QFETCH(QByteArray, in_target);
+        use_user_id(user_id);
+        cloud_service::get_level(QStringLiteral("L"));
+        const auto requests = server->requests();
+        QCOMPARE(requests.size(), 1);
+        QCOMPARE(requests[0].target, "/get-level?game=pwk&user_id=" + in_target + "&level_name=L");
+        QCOMPARE(requests[0].version, QByteArray("HTTP/1.1"));
+        QVERIFY(!requests[0].has_header("X-Injected"));
+        // The id in use is held unchanged.
+        QCOMPARE(cloud_service::user_id(), user_id);
+    }
+
+    void get_user_keeps_untrimmed_answer()
+    {
+        server->set_reply(HttpTestServer::answer(200, "user-7\n"));
+        QCOMPARE(cloud_service::get_user(QStringLiteral("code")), QStringLiteral("user-7\n"));
+        QCOMPARE(cloud_service::user_id(), QStringLiteral("user-7\n"));
+        // The client never stores the id: that is the caller's step.
+        QCOMPARE(prefs::get_user_id(), QString());
+    }
+
+    void get_user_failure_keeps_user_id_data()
+    {
+        QTest::addColumn<Reply>("reply");
+        QTest::addColumn<QString>("line_start");
+        QTest::newRow("empty body") << HttpTestServer::answer(200, {}) << QString();
+        QTest::newRow("404") << HttpTestServer::answer(404, "no such code") << "HTTP GET error: ";
+        QTest::newRow("500") << HttpTestServer::answer(500, "oops") << "HTTP GET error: ";
+    }
+
+    void get_user_failure_keeps_user_id()
+    {
+        QFETCH(Reply, reply);
+        QFETCH(QString, line_start);
+        use_user_id(QStringLiteral("old-user"));
+        server->set_reply(reply);
+        StdoutCapture out;
+        QCOMPARE(cloud_service::get_user(QStringLiteral("x")), QString());
+        QCOMPARE(cloud_service::user_id(), QStringLiteral("old-user"));
+        const QStringList lines = out.lines();
+        if (line_start.isEmpty()) {
+            QCOMPARE(lines, QStringList());
+        } else {
+            QCOMPARE(lines.size(), 1);
+            QVERIFY2(lines[0].startsWith(line_start), qPrintable(lines[0]));
+        }
+    }
+
+    // Ways a body arrives that all give the whole text.
+    void answer_forms_data()
+    {
+        QTest::addColumn<Reply>("reply");
+        QTest::addColumn<QString>("text");
+        const QString e_acute = QStringLiteral("caf\u00e9");
+        QTest::newRow("Content-Length") << HttpTestServer::answer(200, e_acute.toUtf8()) << e_acute;
+        QTest::newRow("201 is success") << HttpTestServer::answer(201, "made", "Created") << "made";
+        QTest::newRow("204 has no body") << HttpTestServer::raw("HTTP/1.1 204 No Content\r\n\r\n") << QString();
+        QTest::newRow("chunked, character split across chunks")
+            << HttpTestServer::raw("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+                                   "4;ext=1\r\ncaf\xC3\r\n1\r\n\xA9\r\nA\r\n and more!\r\n"
+                                   "0\r\nX-Trailer: t\r\n\r\n")
+            << QStringLiteral("caf\u00e9 and more!");
+        QTest::newRow("read until close") << HttpTestServer::raw("HTTP/1.0 200 OK\r\n\r\nline1\nline2")
+                                          << "line1\nline2";
+        QTest::newRow("interim 100 answer skipped")
+            << HttpTestServer::raw("HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\n"
+                                   "Content-Length: 2\r\n\r\nok")
+            << "ok";
+        QTest::newRow("bare LF line ends") << HttpTestServer::raw("HTTP/1.1 200 OK\nContent-Length: 2\n\nok")
+                                           << "ok";
+        QTest::newRow("content type not looked at")
+            << HttpTestServer::raw("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\n"
+                                   "Content-Length: 3\r\n\r\nabc")
+            << "abc";
+        QTest::newRow("empty body") << HttpTestServer::answer(200, {}) << QString();
+        // A server that ignores "Connection: close": the answer's own length ends it.
+        HttpTestServer::Reply kept_open = HttpTestServer::answer(200, "sized");
+        kept_open.hold_open = true;
+        QTest::newRow("Content-Length, connection left open") << kept_open << "sized";
+        HttpTestServer::Reply chunked_open = HttpTestServer::raw(
+            "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n");
+        chunked_open.hold_open = true;
+        QTest::newRow("chunked, connection left open") << chunked_open << "abc";
+    }
+
+    void answer_forms()
+    {
+        QFETCH(Reply, reply);
+        QFETCH(QString, text);
+        use_user_id(QStringLiteral("u"));
+        server->set_reply(reply);
+        cloud_service::set_time_limit_ms(3000); // a client waiting for the close fails sooner
+        StdoutCapture out;
+        QCOMPARE(cloud_service::get_level(QStringLiteral("L")), text);
+        QCOMPARE(out.lines(), QStringList());
+    }
+
+    void failures_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<Reply>("reply");
+        QTest::addColumn<QString>("words"); // what the description must say
+        QTest::newRow("404") << "get_level" << HttpTestServer::answer(404, "missing") << "404";
+        QTest::newRow("500") << "get_level" << HttpTestServer::answer(500, "broken") << "500";
+        QTest::newRow("POST 500") << "save_level" << HttpTestServer::answer(500, "broken") << "500";
+        QTest::newRow("POST 404") << "save_level" << HttpTestServer::answer(404, {}) << "404";
+        QTest::newRow("redirect not followed")
+            << "get_level"
+            << HttpTestServer::raw("HTTP/1.1 302 Found\r\nLocation: http://127.0.0.1:1/\r\n"
+                                   "Content-Length: 0\r\n\r\n")
+            << "302";
+        QTest::newRow("invalid UTF-8 body") << "get_level" << HttpTestServer::answer(200, "ab\xFF" "cd") << "UTF-8";
+        QTest::newRow("truncated UTF-8 sequence") << "get_level" << HttpTestServer::answer(200, "caf\xC3")
+                                                  << "UTF-8";
+        QTest::newRow("POST answer not UTF-8") << "save_level" << HttpTestServer::answer(200, "\xC0\x80")
+                                               << "UTF-8";
+        QTest::newRow("connection breaks in the body")
+            << "get_level" << HttpTestServer::raw("HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc")
+            << "closed";
+        QTest::newRow("connection breaks in a chunk")
+            << "get_level"
+            << HttpTestServer::raw("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n10\r\nabc")
+            << "closed";
+        QTest::newRow("connection closed without answer") << "get_level" << HttpTestServer::raw({})
+                                                          << "closed";
+        QTest::newRow("not HTTP") << "get_level" << HttpTestServer::raw("hello there\r\n\r\n") << "not HTTP";
+        QTest::newRow("bad chunk size")
+            << "get_level"
+            << HttpTestServer::raw("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\nabc\r\n0\r\n\r\n")
+            << "chunk";
+        QTest::newRow("list request 500") << "get_level_list" << HttpTestServer::answer(500, "a\nb") << "500";
+    }
+
+    void failures()
+    {
+        QFETCH(QString, operation);
+        QFETCH(Reply, reply);
+        QFETCH(QString, words);
+        use_user_id(QStringLiteral("u"));
+        server->set_reply(reply);
+        StdoutCapture out;
+        QString prefix = QStringLiteral("HTTP GET error: ");
+        if (operation == u"save_level") {
+            QCOMPARE(cloud_service::save_level(QStringLiteral("L"), QStringLiteral("x")), QString());
+            prefix = QStringLiteral("HTTP POST error: ");
+        } else if (operation == u"get_level_list") {
+            QCOMPARE(cloud_service::get_level_list(), QStringList());
+        } else {
+            QCOMPARE(cloud_service::get_level(QStringLiteral("L")), QString());
+        }
+        const QStringList lines = out.lines();
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines[0].startsWith(prefix), qPrintable(lines[0]));
+        QVERIFY2(lines[0].contains(words), qPrintable(lines[0]));
+        QCOMPARE(server->requests().size(), 1); // nothing is retried
+    }
+
+    void refused_connection()
+    {
+        cloud_service::set_base_url(QStringLiteral("http://127.0.0.1:%1").arg(closed_port()));
+        StdoutCapture out;
+        QCOMPARE(cloud_service::get_user(QStringLiteral("x")), QString());
+        QCOMPARE(cloud_service::save_level(QStringLiteral("x"), QStringLiteral("y")), QString());
+        const QStringList lines = out.lines();
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(lines[0].startsWith(u"HTTP GET error: could not connect to 127.0.0.1:"), qPrintable(lines[0]));
+        QVERIFY2(lines[0].contains(u"refused"), qPrintable(lines[0]));
+        QVERIFY2(lines[1].startsWith(u"HTTP POST error: could not connect"), qPrintable(lines[1]));
+    }
+
+    // The application's proxy (which Qt may take from the environment) is never
+    // used. Qt never proxies loopback, so the server listens on another address
+    // of this machine.
+    void no_proxy()
+    {
+        QString local;
+        for (const QHostAddress &a : QNetworkInterface::allAddresses())
+            if (a.protocol() == QAbstractSocket::IPv4Protocol && !a.isLoopback())
+                local = a.toString();
+        if (local.isEmpty())
+            QSKIP("no IPv4 address besides loopback");
+        HttpTestServer direct(local);
+        direct.set_reply(HttpTestServer::answer(200, "direct"));
+        cloud_service::set_base_url(direct.base_url());
+        QNetworkProxy::setApplicationProxy(
+            QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), server->port()));
+        const QString answer = cloud_service::get_user(QStringLiteral("x"));
+        QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
+        QCOMPARE(answer, QStringLiteral("direct"));
+        QCOMPARE(direct.requests().size(), 1);
+        QCOMPARE(server->requests().size(), 0);
+    }
+
+    void unusable_base_url_fails_cleanly()
+    {
+        cloud_service::set_base_url(QStringLiteral("http://example.org:80"));
+        StdoutCapture out;
+        QCOMPARE(cloud_service::get_level_list(), QStringList());
+        const QStringList lines = out.lines();
+        QCOMPARE(lines.size(), 1);
+        QVERIFY(lines[0].startsWith(u"HTTP GET error: "));
+    }
+
+    // A server that sends a byte every 300 ms is waited for, although the whole
+    // answer takes far longer than the limit of one wait.
+    void dripping_server_is_not_cut_off()
+    {
+        cloud_service::set_time_limit_ms(1000);
+        server->set_reply(HttpTestServer::drip("slow level", 300));
+        StdoutCapture out;
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(cloud_service::get_level(QStringLiteral("L")), QStringLiteral("slow level"));
+        QVERIFY(clock.elapsed() > 1000);
+        QCOMPARE(out.lines(), QStringList());
+    }
+
+    void pause_longer_than_the_limit_times_out()
+    {
+        cloud_service::set_time_limit_ms(500);
+        HttpTestServer::Reply reply = HttpTestServer::drip("ab", 0);
+        reply.steps[2].delay_ms = 2000;
+        server->set_reply(reply);
+        StdoutCapture out;
+        QCOMPARE(cloud_service::get_level(QStringLiteral("L")), QString());
+        const QStringList lines = out.lines();
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines[0].startsWith(u"HTTP GET error: timed out"), qPrintable(lines[0]));
+    }
+
+    // The one slow test: the real limit of 10 seconds.
+    void silent_server_times_out_after_ten_seconds()
+    {
+        server->set_reply(HttpTestServer::silent());
+        StdoutCapture out;
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(cloud_service::get_user(QStringLiteral("x")), QString());
+        const qint64 waited = clock.elapsed();
+        const QStringList lines = out.lines();
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines[0].startsWith(u"HTTP GET error: timed out after 10 seconds"), qPrintable(lines[0]));
+        QVERIFY2(waited >= 9900, qPrintable(QString::number(waited)));
+    }
+
+    void list_splitting_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("CR LF, empty line dropped") << "a\r\n\r\nb\n" << QStringList{"a", "b"};
+        QTest::newRow("line of spaces kept") << "   \nb" << QStringList{"   ", "b"};
+        QTest::newRow("not trimmed") << " a \t\r b" << QStringList{" a \t", " b"};
+        QTest::newRow("lone CR") << "a\rb\r" << QStringList{"a", "b"};
+        QTest::newRow("every other separator")
+            << QStringLiteral("a\x0B" "b\x0C" "c\x1C" "d\x1D" "e\x1E" "f\u0085g\u2028h\u2029i")
+            << QStringList{"a", "b", "c", "d", "e", "f", "g", "h", "i"};
+        QTest::newRow("tab is no separator") << "a\tb" << QStringList{"a\tb"};
+        QTest::newRow("only line ends") << "\n\r\n\r" << QStringList();
+        QTest::newRow("empty") << QString() << QStringList();
+    }
+
+    void list_splitting()
+    {
+        QFETCH(QString, answer);
+        QFETCH(QStringList, names);
+        QCOMPARE(cloud_service::split_level_list(answer), names);
+        server->set_reply(HttpTestServer::answer(200, answer.toUtf8()));
+        QCOMPARE(cloud_service::get_level_list(), names);
+    }
+};
+
+PWK_TEST_MAIN(TestCloudService)
+#include "test_cloud_service.moc"
