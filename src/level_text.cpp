@@ -2,6 +2,7 @@
 
 #include "integer_text.h"
 
+#include <array>
 #include <limits>
 
 namespace {
@@ -109,17 +110,22 @@ Grid filled_grid(CellType cell)
 QString write_level_text(const Grid &grid, int bonus_timer_minutes, int bonus_timer_seconds,
                          int survival_bonus)
 {
-    QString out;
-    out.reserve(GRID_HEIGHT * (GRID_WIDTH + 2) + 48);
+    // The level server writes this for every request: the rows go into a byte
+    // buffer and are widened once, rather than one QString append per cell.
+    std::array<char, GRID_HEIGHT * (GRID_WIDTH + 1)> rows;
+    qsizetype n = 0;
     for (int row = 0; row < GRID_HEIGHT; ++row) {
         for (int col = 0; col < GRID_WIDTH; ++col) {
             const char c = cell_char(grid[col][row]);
-            out += QLatin1Char(c);
+            rows[size_t(n++)] = c;
             if (c == 'X')
                 break;
         }
-        out += u'\n';
+        rows[size_t(n++)] = '\n';
     }
+    QString out;
+    out.reserve(n + 48);
+    out += QLatin1StringView(rows.data(), n);
     const qint64 timer = qint64(bonus_timer_minutes) * 60 + bonus_timer_seconds;
     out += QLatin1String("bonusTimer=") + QString::number(timer) + u'\n';
     out += QLatin1String("survivalBonus=") + QString::number(survival_bonus) + u'\n';

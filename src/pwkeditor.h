@@ -145,7 +145,13 @@ private:
     std::unique_ptr<DialogSeam> _dialogs;
 };
 
+struct LevelSources;
+
 namespace pwkeditor {
 // The editor's local IPv4 address as dotted decimal text, "127.0.0.1" without a network.
 QString _get_local_ip();
+// Each part of a dotted address filled with zeros on the left to three digits.
+QString pad_ip_address(const QString &ip);
+// What the level server reads from this editor, on the server's own thread.
+LevelSources level_server_sources(const PWKEditor &editor);
 } // namespace pwkeditor

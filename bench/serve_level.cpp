@@ -1,0 +1,61 @@
+// Serves a level on a loopback port with the editor's level server, for the
+// load comparison in scripts/bench-level-server.sh. Like the window, it writes
+// the level text afresh under a lock for every request.
+#include "level_server.h"
+#include "level_text.h"
+
+#include <QCoreApplication>
+#include <QString>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <unistd.h>
+
+namespace {
+
+volatile std::sig_atomic_t g_quit = 0;
+void on_signal(int) { g_quit = 1; }
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s PORT\n", argv[0]);
+        return 2;
+    }
+    QCoreApplication app(argc, argv);
+
+    // A busy level: every kind of the palette somewhere.
+    Grid grid;
+    for (int col = 0; col < GRID_WIDTH; ++col)
+        for (int row = 0; row < GRID_HEIGHT; ++row)
+            grid[col][row] = CellType((col * 7 + row * 3) % EMPTY);
+    std::mutex level_lock;
+
+    LevelSources sources;
+    sources.level_text = [&] {
+        std::lock_guard lock(level_lock);
+        return write_level_text(grid, 3, 0, 100).toUtf8();
+    };
+    sources.recent_files = [] { return QStringList(); };
+    LevelServer server(std::move(sources));
+    LevelServer::Options options;
+    options.port = quint16(std::atoi(argv[1]));
+    options.loopback_only = true;
+    QString error;
+    if (!server.start(options, &error)) {
+        std::fprintf(stderr, "cannot listen: %s\n", qPrintable(error));
+        return 1;
+    }
+    std::signal(SIGTERM, on_signal);
+    std::signal(SIGINT, on_signal);
+    std::printf("ready %u\n", unsigned(server.port()));
+    std::fflush(stdout);
+    while (!g_quit)
+        pause();
+    server.stop();
+    return 0;
+}

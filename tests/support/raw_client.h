@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+
+// A bare TCP client on loopback, so tests send exactly the bytes they mean and
+// see exactly the bytes the server writes. Plain POSIX: usable from any thread.
+class RawClient {
+public:
+    RawClient() = default;
+    explicit RawClient(quint16 port) { connect_to(port); }
+    ~RawClient() { close(); }
+    RawClient(const RawClient &) = delete;
+    RawClient &operator=(const RawClient &) = delete;
+    RawClient(RawClient &&other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+
+    bool connect_to(quint16 port);
+    bool is_open() const { return fd_ >= 0; }
+    // Sends all bytes; false when the connection refused them.
+    bool send(const QByteArray &bytes);
+    void shutdown_write();
+    // Everything up to the server's close; false when timeout_ms passed first.
+    bool read_to_end(QByteArray *out, int timeout_ms = 10000);
+    // True when the server has closed (EOF or reset) within timeout_ms, reading
+    // and dropping what came before.
+    bool closed_by_peer(int timeout_ms);
+    // Closes with a reset instead of a FIN.
+    void reset();
+    void close();
+
+private:
+    int fd_ = -1;
+};
+
+// One request on its own connection: the whole answer, empty when none came.
+QByteArray exchange(quint16 port, const QByteArray &request, int timeout_ms = 10000);
+
+// An answer split into its parts.
+struct ParsedAnswer {
+    bool ok = false; // status line, headers and blank line were all there
+    QByteArray status_line;
+    QList<QByteArray> header_names;
+    QList<QByteArray> header_values;
+    QByteArray body;
+    QByteArray header(const QByteArray &name) const;
+};
+ParsedAnswer parse_answer(const QByteArray &answer);

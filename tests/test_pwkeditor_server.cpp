@@ -1,0 +1,292 @@
+// The level server as the window runs it: started by the constructor, fed from
+// the editor's own level and settings, stopped at close; and Testing Help.
+#include "level_server.h"
+#include "level_text.h"
+#include "prefs.h"
+#include "pwkeditor.h"
+#include "raw_client.h"
+#include "scripted_dialogs.h"
+#include "stdout_capture.h"
+#include "test_support.h"
+
+#include <QHostAddress>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+using namespace std::chrono_literals;
+
+class TestPwkeditorServer : public QObject {
+    Q_OBJECT
+private slots:
+    void served_level_is_never_torn();
+    void closing_stops_the_server_promptly();
+    void port_taken_writes_both_lines_and_editor_works();
+    void constructor_serves_on_port_8000();
+    void recent_files_come_from_the_editor_store();
+    void pad_ip_address_data();
+    void pad_ip_address();
+    void local_ip_is_dotted_ipv4();
+    void testing_help_shows_padded_address();
+};
+
+namespace {
+
+QByteArray level_request() { return "GET /pklevel.txt HTTP/1.0\r\n\r\n"; }
+
+// Moves the editor's server to a free loopback port, so tests never depend on
+// port 8000 being free.
+void restart_on_free_port(PWKEditor &editor, LevelServer::Options options = {})
+{
+    editor._stop_server();
+    auto server = std::make_unique<LevelServer>(pwkeditor::level_server_sources(editor));
+    options.port = 0;
+    options.loopback_only = true;
+    QString error;
+    QVERIFY2(server->start(options, &error), qPrintable(error));
+    editor._http_server = std::move(server);
+}
+
+// A listening socket on 0.0.0.0:8000, or -1 when another program holds the port.
+int occupy_port_8000()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int on = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(LevelServer::PORT);
+    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    // Other tests' windows hold the port for moments at a time.
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        if (::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0
+            && ::listen(fd, 1) == 0)
+            return fd;
+        std::this_thread::sleep_for(100ms);
+    }
+    ::close(fd);
+    return -1;
+}
+
+} // namespace
+
+void TestPwkeditorServer::served_level_is_never_torn()
+{
+    TempSettingsStore store;
+    PWKEditor editor;
+    restart_on_free_port(editor);
+
+    // Two levels that differ in the grid, the width and both trailer numbers.
+    Grid bars = filled_grid(BAR);
+    const QString first = write_level_text(bars, 1, 30, 500);
+    Grid empty = filled_grid(EMPTY);
+    for (int col = 40; col < GRID_WIDTH; ++col)
+        empty[col].fill(BLANK);
+    const QString second = write_level_text(empty, 9, 59, 7);
+    editor._load_level_data(first);
+    const QByteArray a = editor.level_text_for_server();
+    editor._load_level_data(second);
+    const QByteArray b = editor.level_text_for_server();
+    QVERIFY(a != b);
+    QVERIFY(a.left(a.indexOf('\n')) != b.left(b.indexOf('\n')));
+    QVERIFY(a.right(12) != b.right(12));
+
+    const quint16 port = editor._http_server->port();
+    std::atomic<bool> done{false};
+    QByteArrayList bodies;
+    std::thread client([&] {
+        for (int i = 0; i < 2000; ++i)
+            bodies << parse_answer(exchange(port, level_request())).body;
+        done = true;
+    });
+    for (int i = 0; !done; ++i) {
+        editor._load_level_data(i % 2 ? first : second);
+        if (i % 64 == 0)
+            QCoreApplication::processEvents();
+    }
+    client.join();
+    QCOMPARE(bodies.size(), 2000);
+    int seen_a = 0, seen_b = 0;
+    for (const QByteArray &body : bodies) {
+        QVERIFY2(body == a || body == b, body.constData());
+        (body == a ? seen_a : seen_b)++;
+    }
+    qInfo("first level %d times, second %d times", seen_a, seen_b);
+}
+
+void TestPwkeditorServer::closing_stops_the_server_promptly()
+{
+    TempSettingsStore store;
+    PWKEditor editor;
+    editor.set_dialog_seam(std::make_unique<ScriptedDialogs>());
+    editor.show();
+    // Deadlines far beyond the test: only the close may end these connections.
+    restart_on_free_port(editor, {.request_timeout = 1h, .answer_timeout = 1h,
+                                  .linger_timeout = 1h});
+    const quint16 port = editor._http_server->port();
+
+    std::vector<RawClient> idle;
+    for (int i = 0; i < 20; ++i) {
+        idle.emplace_back(port);
+        if (i % 2)
+            idle.back().send("GET /pklevel.txt HTTP/1.0\r\nHost: x\r\n");
+    }
+    std::atomic<bool> quit{false};
+    std::atomic<int> answered{0};
+    std::thread requester([&] {
+        while (!quit)
+            if (!exchange(port, level_request(), 2000).isEmpty())
+                ++answered;
+    });
+    // The level keeps changing on this thread while requests arrive.
+    for (int i = 0; answered.load() < 20 && i < 100000; ++i) {
+        editor._load_level_data(write_level_text(filled_grid(i % 2 ? BAR : EMPTY), 3, 0, 100));
+        QCoreApplication::processEvents();
+    }
+    QVERIFY(answered.load() >= 20);
+
+    editor._saved = true;
+    QVERIFY(editor.close()); // returns only once the server's thread has ended
+    quit = true;
+    requester.join();
+    QVERIFY(!editor._http_server);
+    for (RawClient &c : idle)
+        QVERIFY(c.closed_by_peer(10000));
+    QVERIFY(!RawClient(port).is_open());
+}
+
+void TestPwkeditorServer::port_taken_writes_both_lines_and_editor_works()
+{
+    TempSettingsStore store;
+    const int blocker = occupy_port_8000(); // -1: someone else holds it, same outcome
+    const QString ip = pwkeditor::_get_local_ip();
+    StdoutCapture out;
+    auto editor = std::make_unique<PWKEditor>();
+    const QByteArray printed = out.text().toUtf8();
+    if (blocker >= 0)
+        ::close(blocker);
+
+    QCOMPARE(printed, "Plumwick Level: http://" + ip.toUtf8() + ":8000/pklevel.txt\n"
+                      "Could not start HTTP server: " + QByteArray(std::strerror(EADDRINUSE)) + "\n");
+    QVERIFY(!editor->_http_server);
+
+    // The editor works on without a server; Testing Help still shows the address.
+    auto *dialogs = new ScriptedDialogs;
+    editor->set_dialog_seam(std::unique_ptr<DialogSeam>(dialogs));
+    editor->_load_level_data(write_level_text(filled_grid(BAR), 2, 0, 50));
+    QCOMPARE(editor->bonus_timer_minutes, 2);
+    editor->_action_testing_help();
+    QCOMPARE(dialogs->asked.size(), 1);
+    QVERIFY(dialogs->asked.first().text.contains(pwkeditor::pad_ip_address(ip)));
+    editor->_saved = true;
+    QVERIFY(editor->close());
+}
+
+void TestPwkeditorServer::constructor_serves_on_port_8000()
+{
+    TempSettingsStore store;
+    const int probe = occupy_port_8000();
+    if (probe < 0)
+        QSKIP("another program holds port 8000");
+    ::close(probe);
+    const QString ip = pwkeditor::_get_local_ip();
+    StdoutCapture out;
+    PWKEditor editor;
+    const QByteArray printed = out.text().toUtf8();
+    if (!editor._http_server)
+        QSKIP("another program took port 8000 meanwhile");
+    QCOMPARE(printed, "Plumwick Level: http://" + ip.toUtf8() + ":8000/pklevel.txt\n");
+    QCOMPARE(editor._http_server->port(), LevelServer::PORT);
+
+    // A request before the fresh level is set up gets the level of that moment.
+    const QByteArray before = parse_answer(exchange(LevelServer::PORT, level_request())).body;
+    QCOMPARE(before, editor.level_text_for_server());
+    QTRY_VERIFY(parse_answer(exchange(LevelServer::PORT, level_request())).body
+                == editor.level_text_for_server());
+    QCOMPARE(parse_answer(exchange(LevelServer::PORT, level_request())).body,
+             editor._get_level_text().toUtf8());
+}
+
+void TestPwkeditorServer::recent_files_come_from_the_editor_store()
+{
+    TempSettingsStore store;
+    QTemporaryDir dir;
+    PWKEditor editor;
+    restart_on_free_port(editor);
+    const quint16 port = editor._http_server->port();
+    auto get = [port](const QByteArray &target) {
+        return parse_answer(exchange(port, "GET " + target + " HTTP/1.0\r\n\r\n")).body;
+    };
+    write_file(dir.filePath("one/Castle"), "castle one\r\n");
+    write_file(dir.filePath("two/Castle"), "castle two\r\n");
+    QCOMPARE(get("/recentlist"), QByteArray());
+    // What the window's file commands do on this thread when a file is opened or saved.
+    prefs::add_to_recent(dir.filePath("one/Castle"));
+    prefs::add_to_recent(dir.filePath("two/Castle"));
+    QCOMPARE(get("/recentlist"), QByteArray("Castle\nCastle\n"));
+    QCOMPARE(get("/recentlevel?key=Castle"), QByteArray("castle two\n"));
+    prefs::clear_recent();
+    QCOMPARE(get("/recentlist"), QByteArray());
+    editor._saved = true;
+}
+
+void TestPwkeditorServer::pad_ip_address_data()
+{
+    QTest::addColumn<QString>("ip");
+    QTest::addColumn<QString>("padded");
+    QTest::newRow("home network") << "192.168.1.5" << "192.168.001.005";
+    QTest::newRow("ten net") << "10.0.0.12" << "010.000.000.012";
+    QTest::newRow("no network") << "127.0.0.1" << "127.000.000.001";
+    QTest::newRow("full parts stay") << "172.016.254.100" << "172.016.254.100";
+    QTest::newRow("longer part stays") << "1234.5.6.7" << "1234.005.006.007";
+}
+
+void TestPwkeditorServer::pad_ip_address()
+{
+    QFETCH(QString, ip);
+    QFETCH(QString, padded);
+    QCOMPARE(pwkeditor::pad_ip_address(ip), padded);
+}
+
+void TestPwkeditorServer::local_ip_is_dotted_ipv4()
+{
+    const QString ip = pwkeditor::_get_local_ip();
+    QHostAddress address;
+    QVERIFY2(address.setAddress(ip), qPrintable(ip));
+    QCOMPARE(address.protocol(), QAbstractSocket::IPv4Protocol);
+    QCOMPARE(ip.count(u'.'), 3);
+    QVERIFY(ip != "0.0.0.0");
+}
+
+void TestPwkeditorServer::testing_help_shows_padded_address()
+{
+    TempSettingsStore store;
+    PWKEditor editor;
+    auto *dialogs = new ScriptedDialogs;
+    editor.set_dialog_seam(std::unique_ptr<DialogSeam>(dialogs));
+    editor._action_testing_help();
+    editor._action_testing_help(); // asked anew each time
+    QCOMPARE(dialogs->asked.size(), 2);
+    const auto &box = dialogs->asked.first();
+    QCOMPARE(box.kind, QStringLiteral("message"));
+    QCOMPARE(box.icon, QMessageBox::Information);
+    QCOMPARE(box.title, QStringLiteral("Testing Help"));
+    QCOMPARE(box.text,
+             QStringLiteral("Run Plumwick on your Roku, then go to Premium Levels,\n"
+                            "then Create Level.  Select Editor Settings and enter the\n"
+                            "IP address: ")
+                 + pwkeditor::pad_ip_address(pwkeditor::_get_local_ip())
+                 + QStringLiteral("\nThen select Test Level."));
+    editor._saved = true;
+}
+
+PWK_TEST_MAIN(TestPwkeditorServer)
+#include "test_pwkeditor_server.moc"
