@@ -14,12 +14,12 @@ Grid paint(const QStringList &entries)
     Grid g = filled_grid(EMPTY);
     for (const QString &entry : entries) {
         const bool down = entry.startsWith(QStringLiteral("col "));
-        const QString spec = down ? entry.mid(4) : entry;
-        const qsizetype colon = spec.indexOf(u':');
-        const QStringList at = spec.left(colon).split(u',');
+        const QString placement = down ? entry.mid(4) : entry;
+        const qsizetype colon = placement.indexOf(u':');
+        const QStringList at = placement.left(colon).split(u',');
         const int a = at[0].toInt();
         const int b = at[1].toInt();
-        const QString codes = spec.mid(colon + 1);
+        const QString codes = placement.mid(colon + 1);
         for (qsizetype k = 0; k < codes.size(); ++k) {
             const int col = down ? a : b + int(k);
             const int row = down ? b + int(k) : a;
