@@ -3,6 +3,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-cmake -S . -B build -DPWK_BUILD_TESTS=OFF -DPWK_BUILD_BENCHMARKS=OFF
+cmake -S . -B build
 cmake --build build -j2 --target pwkeditor
 exec build/bin/pwkeditor "$@"
