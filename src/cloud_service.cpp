@@ -89,6 +89,7 @@ public:
 private:
     enum class Fill { Data, Closed, Failed };
     Fill fill();
+    bool fill_more();
     bool read_line(QByteArray &line);
     bool read_exactly(qsizetype n, QByteArray &out);
     bool read_head(int &status, QByteArray &reason, QList<QPair<QByteArray, QByteArray>> &headers);
@@ -148,30 +149,31 @@ bool Exchange::read_line(QByteArray &line)
             error = QStringLiteral("the server's answer has an overlong head");
             return false;
         }
-        switch (fill()) {
-        case Fill::Data:
-            break;
-        case Fill::Closed:
-            error = QStringLiteral("the server closed the connection before the answer was complete");
+        if (!fill_more())
             return false;
-        case Fill::Failed:
-            return false;
-        }
     }
+}
+
+// Like fill(), where the answer is not complete yet, so a close is a failure too.
+bool Exchange::fill_more()
+{
+    switch (fill()) {
+    case Fill::Data:
+        return true;
+    case Fill::Closed:
+        error = QStringLiteral("the server closed the connection before the answer was complete");
+        return false;
+    case Fill::Failed:
+        break;
+    }
+    return false;
 }
 
 bool Exchange::read_exactly(qsizetype n, QByteArray &out)
 {
     while (_buffer.size() < n) {
-        switch (fill()) {
-        case Fill::Data:
-            break;
-        case Fill::Closed:
-            error = QStringLiteral("the server closed the connection before the answer was complete");
+        if (!fill_more())
             return false;
-        case Fill::Failed:
-            return false;
-        }
     }
     out += _buffer.left(n);
     _buffer.remove(0, n);
