@@ -68,17 +68,6 @@ QString about_text()
 
 } // namespace
 
-QAction *PWKEditor::_add_action(QMenu *menu, const QString &label, std::function<void()> command,
-                                const QString &shortcut)
-{
-    auto *action = new QAction(label, this);
-    if (!shortcut.isEmpty())
-        action->setShortcut(QKeySequence(shortcut));
-    connect(action, &QAction::triggered, this, [command = std::move(command)] { command(); });
-    menu->addAction(action);
-    return action;
-}
-
 void PWKEditor::_build_menus()
 {
     QMenuBar *bar = menuBar();
@@ -141,25 +130,6 @@ void PWKEditor::_action_open()
     // Moved before reading, so even a failed open starts the next dialog here.
     prefs::set_chooser_dir(directory_of(path));
     open_file(path);
-}
-
-void PWKEditor::open_file(const QString &path)
-{
-    const TextFileResult file = read_text_file(path);
-    if (!file.ok) {
-        dialogs().warning(this, QStringLiteral("Error"),
-                          QStringLiteral("Could not open file: %1").arg(file.error));
-        return;
-    }
-    _load_level_data(file.text);
-    _current_file = path;
-    prefs::add_to_recent(path);
-}
-
-void PWKEditor::open_cloud_level(const QString &level_data)
-{
-    _load_level_data(level_data);
-    _current_file.clear();
 }
 
 void PWKEditor::_action_open_recent()

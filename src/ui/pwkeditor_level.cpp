@@ -1,45 +1,15 @@
+// The level itself: its state, its text, its checks, and loading it from a file.
+// Everything else in the editor calls into this file; it calls none of them.
 #include "pwkeditor.h"
 
-#include "cloud_service.h"
+#include "canvas_geometry.h"
 #include "level_checks.h"
-#include "level_server.h"
 #include "level_text.h"
 #include "level_widget.h"
 #include "prefs.h"
+#include "utf8_text.h"
 
-#include <QCloseEvent>
-#include <QKeyEvent>
-#include <QMouseEvent>
-#include <QTimer>
-
-PWKEditor::PWKEditor()
-{
-    setWindowTitle(QStringLiteral("Plumwick Level Editor"));
-    _dialogs = std::make_unique<DialogSeam>();
-    prefs::init();
-    cloud_service::init();
-
-    // The fields keep their declared initial values; the grid follows the width.
-    grid = _make_grid();
-
-    _level_widget = new LevelWidget(this, false, this);
-    _level_widget->setFocusPolicy(Qt::StrongFocus);
-    setCentralWidget(_level_widget);
-
-    _build_menus();
-    _connect_events();
-    _update_window_size();
-
-    _http_server.reset();
-    _start_server();
-
-    QTimer::singleShot(0, this, &PWKEditor::_init_grid);
-}
-
-PWKEditor::~PWKEditor()
-{
-    _stop_server();
-}
+#include <algorithm>
 
 Grid PWKEditor::_make_grid() const
 {
@@ -201,52 +171,21 @@ void PWKEditor::_repaint_cell(int col, int row)
     _level_widget->update(cell_rect(col, row, cell_size()));
 }
 
-void PWKEditor::_update_window_size()
+void PWKEditor::open_file(const QString &path)
 {
-    const int cs = cell_size();
-    _level_widget->setFixedSize(editor_canvas_size(cs));
-    adjustSize();
-    setFixedSize(sizeHint());
+    const TextFileResult file = read_text_file(path);
+    if (!file.ok) {
+        dialogs().warning(this, QStringLiteral("Error"),
+                          QStringLiteral("Could not open file: %1").arg(file.error));
+        return;
+    }
+    _load_level_data(file.text);
+    _current_file = path;
+    prefs::add_to_recent(path);
 }
 
-bool PWKEditor::eventFilter(QObject *watched, QEvent *event)
+void PWKEditor::open_cloud_level(const QString &level_data)
 {
-    if (watched == _level_widget) {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-            _on_mouse_press(static_cast<QMouseEvent *>(event));
-            return true;
-        case QEvent::MouseMove:
-            _on_mouse_move(static_cast<QMouseEvent *>(event));
-            return true;
-        case QEvent::MouseButtonRelease:
-            _on_mouse_release(static_cast<QMouseEvent *>(event));
-            return true;
-        case QEvent::KeyPress:
-            _on_key_press(static_cast<QKeyEvent *>(event));
-            return true;
-        case QEvent::KeyRelease:
-            _on_key_release(static_cast<QKeyEvent *>(event));
-            return true;
-        default:
-            break;
-        }
-    }
-    return QMainWindow::eventFilter(watched, event);
-}
-
-void PWKEditor::closeEvent(QCloseEvent *event)
-{
-    if (!_saved) {
-        const auto answer = dialogs().question(
-            this, QStringLiteral("Unsaved changes"),
-            QStringLiteral("You have unsaved changes. Quit anyway?"),
-            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-        if (answer != QMessageBox::Yes) {
-            event->ignore();
-            return;
-        }
-    }
-    _stop_server();
-    event->accept();
+    _load_level_data(level_data);
+    _current_file.clear();
 }
