@@ -1,5 +1,6 @@
 #include "cloud_service.h"
 
+#include "diagnostics.h"
 #include "level_text.h"
 #include "percent_encoding.h"
 #include "prefs.h"
@@ -10,7 +11,6 @@
 #include <QTcpSocket>
 #include <QUrl>
 
-#include <cstdio>
 #include <cstring>
 #include <optional>
 
@@ -340,8 +340,7 @@ std::optional<QByteArray> Exchange::run(const Server &server, const QByteArray &
 
 void report(const char *method, const QString &error)
 {
-    std::printf("HTTP %s error: %s\n", method, error.toUtf8().constData());
-    std::fflush(stdout);
+    print_diagnostic(QStringLiteral("HTTP %1 error: %2").arg(QLatin1String(method), error));
 }
 
 // One request; the body as text on a 2xx answer in valid UTF-8, else the empty text.

@@ -1,6 +1,7 @@
 #include "dialogs.h"
 
 #include "cloud_service.h"
+#include "diagnostics.h"
 #include "integer_text.h"
 #include "level_text.h"
 #include "level_widget.h"
@@ -18,19 +19,8 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
-#include <cstdio>
 #include <exception>
 #include <limits>
-
-namespace {
-
-void print_line(const QString &line)
-{
-    std::printf("%s\n", line.toUtf8().constData());
-    std::fflush(stdout);
-}
-
-} // namespace
 
 // --- EditWidthDialog ---------------------------------------------------------------------
 
@@ -135,7 +125,7 @@ void BrowseRecentDialog::_on_selection_changed(const QString &text)
         else
             _preview_local(text);
     } catch (const std::exception &e) {
-        print_line(QStringLiteral("Preview error: %1").arg(QString::fromLocal8Bit(e.what())));
+        print_diagnostic(QStringLiteral("Preview error: %1").arg(QString::fromUtf8(e.what())));
     }
 }
 
@@ -147,14 +137,14 @@ void BrowseRecentDialog::_preview_local(const QString &short_name)
         // Only the newest file of this name is tried, even when it fails.
         const TextFileResult file = read_text_file(full_path);
         if (!file.ok) {
-            print_line(QStringLiteral("Could not read %1: %2").arg(full_path, file.error));
+            print_diagnostic(QStringLiteral("Could not read %1: %2").arg(full_path, file.error));
             return;
         }
         try {
             _load_preview(file.text);
         } catch (const std::exception &e) {
-            print_line(QStringLiteral("Could not read %1: %2")
-                           .arg(full_path, QString::fromLocal8Bit(e.what())));
+            print_diagnostic(QStringLiteral("Could not read %1: %2")
+                           .arg(full_path, QString::fromUtf8(e.what())));
             return;
         }
         _curr_file = full_path;

@@ -1,5 +1,6 @@
 #include "level_widget.h"
 
+#include "diagnostics.h"
 #include "palette.h"
 #include "prefs.h"
 #include "pwkeditor.h"
@@ -10,7 +11,6 @@
 #include <QPainter>
 
 #include <array>
-#include <cstdio>
 #include <memory>
 
 namespace level_widget {
@@ -58,8 +58,7 @@ void init_pixmaps(const QString &folder)
         const QString path = dir.filePath(QString::fromLatin1(CELL_TO_IMAGE[cell]));
         QPixmap pixmap(path);
         if (pixmap.isNull()) {
-            std::printf("Warning: could not load image %s\n", qPrintable(path));
-            std::fflush(stdout);
+            print_diagnostic(QStringLiteral("Warning: could not load image %1").arg(path));
         }
         (*_cell_pixmaps)[cell] = pixmap;
     }

@@ -2,6 +2,7 @@
 #include "pwkeditor.h"
 
 #include "cloud_service.h"
+#include "diagnostics.h"
 #include "dialogs.h"
 #include "prefs.h"
 #include "utf8_text.h"
@@ -10,15 +11,8 @@
 #include <QFileInfo>
 #include <QMenu>
 
-#include <cstdio>
 
 namespace {
-
-void print_line(const QString &line)
-{
-    std::printf("%s\n", line.toUtf8().constData());
-    std::fflush(stdout);
-}
 
 // Reads each file and uploads it under its base name; a file that cannot be
 // read is reported with `failure` ("Could not copy" or "Could not upload") and skipped.
@@ -28,7 +22,7 @@ void upload_files(const QStringList &paths, const QString &failure)
         const QString name = QFileInfo(path).fileName();
         const TextFileResult file = read_text_file(path);
         if (!file.ok) {
-            print_line(QStringLiteral("%1 %2: %3").arg(failure, name, file.error));
+            print_diagnostic(QStringLiteral("%1 %2: %3").arg(failure, name, file.error));
             continue;
         }
         cloud_service::save_level(name, file.text);

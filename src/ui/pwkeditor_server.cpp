@@ -1,6 +1,7 @@
 // Starting and stopping the level server, and Testing Help.
 #include "pwkeditor.h"
 
+#include "diagnostics.h"
 #include "level_server.h"
 
 #include <QStringList>
@@ -10,7 +11,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <cstdio>
 
 namespace pwkeditor {
 
@@ -58,14 +58,13 @@ QString pad_ip_address(const QString &ip)
 void PWKEditor::_start_server()
 {
     const QString ip = pwkeditor::_get_local_ip();
-    std::printf("Plumwick Level: http://%s:%u/pklevel.txt\n", ip.toUtf8().constData(),
-                unsigned(LevelServer::PORT));
-    std::fflush(stdout);
+    print_diagnostic(QStringLiteral("Plumwick Level: http://%1:%2/pklevel.txt")
+                         .arg(ip)
+                         .arg(unsigned(LevelServer::PORT)));
     auto server = std::make_unique<LevelServer>(pwkeditor::level_server_sources(*this));
     QString error;
     if (!server->start(&error)) {
-        std::printf("Could not start HTTP server: %s\n", error.toUtf8().constData());
-        std::fflush(stdout);
+        print_diagnostic(QStringLiteral("Could not start HTTP server: %1").arg(error));
         return;
     }
     _http_server = std::move(server);
