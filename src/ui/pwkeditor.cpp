@@ -62,6 +62,14 @@ QAction *PWKEditor::_add_action(QMenu *menu, const QString &label, std::function
     return action;
 }
 
+void PWKEditor::_set_saved(bool saved)
+{
+    if (_saved == saved)
+        return;
+    _saved = saved;
+    emit saved_changed(saved);
+}
+
 bool PWKEditor::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == _level_widget) {

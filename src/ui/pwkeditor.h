@@ -136,6 +136,17 @@ public:
     DialogSeam &dialogs() { return *_dialogs; }
     void set_dialog_seam(std::unique_ptr<DialogSeam> seam) { _dialogs = std::move(seam); }
 
+    // --- Change notifications. ----------------------------------------------------------
+    // Every write of the saved flag made by the editor goes through here, so whoever shows
+    // or acts on it hears of each change.
+    void _set_saved(bool saved);
+
+signals:
+    // After each change of the level: cells, width, bonus timer, survival bonus, or a load.
+    void level_changed();
+    // After the saved flag took a new value.
+    void saved_changed(bool saved);
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -114,10 +114,12 @@ void PWKEditor::_on_mouse_press(QMouseEvent *event)
     _last_y = row;
     const CellType before = grid[col][row];
     _drag_type = _toggle_cell(col, row);
-    if (grid[col][row] != before)
+    if (grid[col][row] != before) {
         _repaint_cell(col, row);
+        emit level_changed();
+    }
     // Even a refused placement was an attempt to edit.
-    _saved = false;
+    _set_saved(false);
 }
 
 void PWKEditor::_on_mouse_move(QMouseEvent *event)
@@ -144,6 +146,7 @@ void PWKEditor::_on_mouse_move(QMouseEvent *event)
     _last_y = row;
     grid[col][row] = _drag_type;
     _repaint_cell(col, row);
+    emit level_changed();
 }
 
 void PWKEditor::_on_mouse_release(QMouseEvent *)

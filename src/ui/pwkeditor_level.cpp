@@ -63,6 +63,7 @@ void PWKEditor::_width_changed()
     recount_placements();
     if (_level_widget)
         _level_widget->update();
+    emit level_changed();
 }
 
 int PWKEditor::get_property(const QString &key) const
@@ -85,14 +86,19 @@ void PWKEditor::set_property(const QString &key, int value)
         level_width = std::clamp(value, MIN_WIDTH, GRID_WIDTH);
         if (_level_widget)
             _level_widget->update();
-        _width_changed();
-    } else if (key == u"bonusTimerMinutes") {
+        _width_changed(); // tells of the change itself
+        return;
+    }
+    if (key == u"bonusTimerMinutes") {
         bonus_timer_minutes = value;
     } else if (key == u"bonusTimerSeconds") {
         bonus_timer_seconds = std::clamp(value, 0, 59);
     } else if (key == u"survivalBonus") {
         survival_bonus = std::clamp(value, 100, 1500);
+    } else {
+        return;
     }
+    emit level_changed();
 }
 
 void PWKEditor::_action_clear()
@@ -113,7 +119,8 @@ void PWKEditor::_action_clear_fill(CellType fill)
     recount_placements();
     if (_level_widget)
         _level_widget->update();
-    _saved = false;
+    emit level_changed();
+    _set_saved(false);
     _current_file.clear();
 }
 
@@ -138,7 +145,7 @@ void PWKEditor::_load_level_data(const QString &level_data)
     bonus_timer_seconds = level.bonus_timer_seconds;
     survival_bonus = level.survival_bonus;
     _width_changed();
-    _saved = true;
+    _set_saved(true);
 }
 
 bool PWKEditor::_verify_portals() const

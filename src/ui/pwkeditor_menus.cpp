@@ -169,7 +169,7 @@ void PWKEditor::_action_save()
                           QStringLiteral("Could not save: %1").arg(written.error));
         return;
     }
-    _saved = true;
+    _set_saved(true);
     prefs::add_to_recent(_current_file);
     dialogs().information(this, QStringLiteral("Saved"),
                           QStringLiteral("Saved as: %1").arg(file_name_of(_current_file)));
@@ -199,7 +199,7 @@ void PWKEditor::_action_save_as()
     }
     prefs::set_chooser_dir(directory_of(path));
     _current_file = path;
-    _saved = true;
+    _set_saved(true);
     prefs::add_to_recent(path);
 }
 
