@@ -41,8 +41,8 @@ for n in "${counts[@]}"; do
   pack="$work/pack$n"
   mkdir "$pack"
   for ((i = 0; i < n; i++)); do
-    if ((i % 10 == 9)); then printf '%s\n' "$bad"; else printf '%s\n' "$good"; fi \
-      > "$pack/$(printf 'level%06d.txt' "$i")"
+    printf -v name 'level%06d.txt' "$i"
+    if ((i % 10 == 9)); then printf '%s\n' "$bad"; else printf '%s\n' "$good"; fi > "$pack/$name"
   done
   best_ns=0 peak=0
   for round in 1 2 3; do
