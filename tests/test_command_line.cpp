@@ -158,10 +158,8 @@ Result TestCommandLine::run(const QStringList &args, const QString &exe,
     QProcess process;
     process.setProcessEnvironment(env);
     process.setWorkingDirectory(_dir.path());
-    process.start(exe.isEmpty()
-                      ? QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("pwkeditor"))
-                      : exe,
-                  args);
+    const QString bin = QCoreApplication::applicationDirPath();
+    process.start(exe.isEmpty() ? QDir(bin).filePath(QStringLiteral("pwkeditor")) : exe, args);
     Result result;
     if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit) {
         process.kill();
@@ -210,7 +208,8 @@ void TestCommandLine::check_data()
                               << QStringList{QStringLiteral("pack: Could not open file: \u2026")}
                               << 2;
     QTest::newRow("all pass") << QStringList{"valid.txt", "crlf.txt", "six_platforms.txt"}
-                              << QStringList{"valid.txt: ok", "crlf.txt: ok", "six_platforms.txt: ok"}
+                              << QStringList{"valid.txt: ok", "crlf.txt: ok",
+                                             "six_platforms.txt: ok"}
                               << 0;
     QTest::newRow("a failure among passes")
         << QStringList{"valid.txt", "no_candy.txt", "valid.txt"}

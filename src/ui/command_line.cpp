@@ -94,8 +94,9 @@ bool CommandLine::_names_any(int argc, char **argv, const QList<QCommandLineOpti
         for (const QCommandLineOption &option : options) {
             for (const QString &name : option.names()) {
                 // As the parser reads them: "-h", "-help", "--help", "--render=FILE".
-                for (const QString &flag : {QStringLiteral("-") + name, QStringLiteral("--") + name}) {
-                    if (arg == flag || (!option.valueName().isEmpty() && arg.startsWith(flag + u'=')))
+                for (const QString &flag : {u'-' + name, QStringLiteral("--") + name}) {
+                    const bool with_value = !option.valueName().isEmpty();
+                    if (arg == flag || (with_value && arg.startsWith(flag + u'=')))
                         return true;
                 }
             }
