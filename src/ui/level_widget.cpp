@@ -1,6 +1,7 @@
 #include "level_widget.h"
 
 #include "diagnostics.h"
+#include "level_painter.h"
 #include "palette.h"
 #include "prefs.h"
 #include "pwkeditor.h"
@@ -117,69 +118,19 @@ void LevelWidget::set_preview_width(int width)
 
 void LevelWidget::draw_tile(QPainter &painter, int cell, const QRect &target)
 {
-    const QPixmap *pixmap = level_widget::cell_pixmap(cell);
-    if (!pixmap || pixmap->isNull())
-        return;
-    painter.drawPixmap(target, *pixmap);
-    ++_tiles_drawn;
+    _tiles_drawn += paint_tile(painter, level_widget::cell_pixmap(cell), target);
 }
 
 void LevelWidget::paintEvent(QPaintEvent *event)
 {
     const int cs = _cell_size();
     const QRect clip = event->rect();
-    const int grid_w = GRID_WIDTH * cs;
-    const int grid_h = GRID_HEIGHT * cs;
-    _tiles_drawn = 0;
-
     QPainter painter(this);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-
-    painter.fillRect(0, 0, grid_w, grid_h, QColor(83, 157, 208));
-
-    painter.setPen(QPen(QColor(0, 0, 0), 1));
-    // Only the lines that cross the repaint rectangle: the pixels are the same as
-    // drawing all 78 and letting the toolkit clip them, but a one-cell repaint
-    // during a drag then costs little more than its tile.
-    const int first_x = std::max(0, floor_div(clip.left(), cs));
-    const int last_x = std::min(GRID_WIDTH, floor_div(clip.right(), cs));
-    for (int x = first_x; x <= last_x; ++x)
-        painter.drawLine(x * cs, 0, x * cs, grid_h);
-    const int first_y = std::max(0, floor_div(clip.top(), cs));
-    const int last_y = std::min(GRID_HEIGHT, floor_div(clip.bottom(), cs));
-    for (int y = first_y; y <= last_y; ++y)
-        painter.drawLine(0, y * cs, grid_w, y * cs);
-
-    // A loaded level may carry any width; keep the pixel arithmetic in range.
-    const qint64 level_width = _editor ? _editor->level_width : GRID_WIDTH;
-    const qint64 w = std::clamp<qint64>(level_width, -GRID_WIDTH, 4 * GRID_WIDTH);
-    if (!_preview) {
-        const int mid_x = floor_div(int(w * cs), 2);
-        const int mid_y = floor_div(grid_h, 2);
-        painter.setPen(QPen(QColor(200, 0, 0), 1));
-        for (int d = -1; d <= 1; ++d)
-            painter.drawLine(0, mid_y + d, grid_w, mid_y + d);
-        for (int d = -1; d <= 1; ++d)
-            painter.drawLine(mid_x + d, 0, mid_x + d, grid_h);
-    }
-
     const Grid &grid = (_preview || !_editor) ? _grid : _editor->grid;
-    const CellRange range = cell_range(clip, cs);
-    for (int x = range.sx; x < range.ex; ++x) {
-        for (int y = range.sy; y < range.ey; ++y) {
-            const CellType cell = grid[x][y];
-            if (!is_empty_or_invalid(cell))
-                draw_tile(painter, cell, cell_rect(x, y, cs));
-        }
-    }
-
-    if (!_preview) {
-        if (w < GRID_WIDTH) {
-            const int cover_x = int(std::max<qint64>(w, -1) * cs);
-            painter.fillRect(cover_x, 0, grid_w - cover_x, grid_h, QColor(0, 0, 0));
-        }
+    const LevelMarks marks{!_preview, _editor ? qint64(_editor->level_width) : GRID_WIDTH};
+    _tiles_drawn = paint_level(painter, grid, marks, cs, clip, level_widget::cell_pixmap);
+    if (!_preview)
         _paint_key_area(painter, cs, clip);
-    }
 }
 
 void LevelWidget::_paint_key_area(QPainter &painter, int cs, const QRect &clip)

@@ -4,6 +4,7 @@
 
 #include "canvas_geometry.h"
 #include "level_checks.h"
+#include "level_file_check.h"
 #include "level_text.h"
 #include "level_widget.h"
 #include "prefs.h"
@@ -182,8 +183,7 @@ void PWKEditor::open_file(const QString &path)
 {
     const TextFileResult file = read_text_file(path);
     if (!file.ok) {
-        dialogs().warning(this, QStringLiteral("Error"),
-                          QStringLiteral("Could not open file: %1").arg(file.error));
+        dialogs().warning(this, QStringLiteral("Error"), open_error_message(file.error));
         return;
     }
     _load_level_data(file.text);

@@ -1,7 +1,7 @@
 // The menu bar, the file commands, and the recent and help commands.
 #include "pwkeditor.h"
 
-#include "build_info.h"
+#include "about_text.h"
 #include "dialogs.h"
 #include "prefs.h"
 #include "text_file_writer.h"
@@ -53,17 +53,6 @@ QString file_name_of(const QString &path)
 QString directory_of(const QString &path)
 {
     return QFileInfo(path).absolutePath();
-}
-
-// Line 2 names the build this binary came from; line 4 the Qt it runs on,
-// which can differ from the one it was built with.
-QString about_text()
-{
-    return QStringLiteral("Plumwick Level Editor version 1.5.4\n"
-                          "Build: " PWK_BUILD_REVISION ", built " PWK_BUILD_DATE "\n"
-                          "Release Date: 27 December 2025\n"
-                          "Qt version: %1")
-        .arg(QString::fromLatin1(qVersion()));
 }
 
 } // namespace

@@ -1,0 +1,237 @@
+#include "command_line.h"
+
+#include "about_text.h"
+#include "canvas_geometry.h"
+#include "diagnostics.h"
+#include "integer_text.h"
+#include "level_file_check.h"
+#include "level_painter.h"
+#include "level_text.h"
+#include "level_widget.h"
+#include "utf8_text.h"
+
+#include <QCommandLineParser>
+#include <QGuiApplication>
+#include <QImageWriter>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+class CommandLine {
+public:
+    CommandLine();
+
+    // Whether the raw arguments name one of our options (or any "--word": the
+    // toolkit documents its own with one dash, and a mistyped option must get its
+    // error even where no display exists), and whether one is --render: that
+    // decides which application object to create, before any exists.
+    bool names_ours(int argc, char **argv) const { return _names_any(argc, argv, _ours, true); }
+    bool names_render(int argc, char **argv) const
+    {
+        return _names_any(argc, argv, {_render}, false);
+    }
+
+    // Runs what the arguments (without the toolkit's own) ask for.
+    int run(const QStringList &arguments);
+    // The editor's start: nothing to do unless the arguments are wrong.
+    std::optional<int> check_editor_start(const QStringList &arguments);
+
+private:
+    static bool _names_any(int argc, char **argv, const QList<QCommandLineOption> &options,
+                           bool or_double_dash);
+    int _usage_error(const QString &error) const;
+    int _render_level(const QString &file, const QString &output, const QString &cell_size);
+
+    QCommandLineParser _parser;
+    const QCommandLineOption _check{
+        QStringLiteral("check"),
+        QStringLiteral("Read each level FILE as Open does and run the checks Save runs; print "
+                       "one line per file, \"FILE: ok\" or what is wrong. Exit status: 0 when "
+                       "all pass, 1 when a level fails a check, 2 when a file cannot be read.")};
+    const QCommandLineOption _render{
+        QStringLiteral("render"),
+        QStringLiteral("Draw the level FILE as the editor's canvas shows it, without the key "
+                       "area, into the PNG image that --output names."),
+        QStringLiteral("FILE")};
+    const QCommandLineOption _output{QStringLiteral("output"),
+                                     QStringLiteral("The PNG image --render writes."),
+                                     QStringLiteral("PNG")};
+    const QCommandLineOption _cell_size{
+        QStringLiteral("cell-size"),
+        QStringLiteral("The cell size in pixels for --render (default 20)."), QStringLiteral("N"),
+        QStringLiteral("20")};
+    QList<QCommandLineOption> _ours;
+};
+
+CommandLine::CommandLine()
+{
+    // "-check" as "--check", and a mistyped "-chek" named as such.
+    _parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    _parser.setApplicationDescription(
+        QStringLiteral("Plumwick Level Editor. Without options it opens the editor's window; "
+                       "--check and --render work without one."));
+    _ours << _parser.addHelpOption() << _parser.addVersionOption();
+    _ours << _check << _render << _output << _cell_size;
+    _parser.addOptions({_check, _render, _output, _cell_size});
+    _parser.addPositionalArgument(QStringLiteral("FILE"),
+                                  QStringLiteral("The level files --check reads."),
+                                  QStringLiteral("[FILE...]"));
+}
+
+bool CommandLine::_names_any(int argc, char **argv, const QList<QCommandLineOption> &options,
+                             bool or_double_dash)
+{
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (arg == u"--")
+            return false;
+        if (or_double_dash && arg.startsWith(u"--"))
+            return true;
+        for (const QCommandLineOption &option : options) {
+            for (const QString &name : option.names()) {
+                // As the parser reads them: "-h", "-help", "--help", "--render=FILE".
+                for (const QString &flag : {u'-' + name, QStringLiteral("--") + name}) {
+                    const bool with_value = !option.valueName().isEmpty();
+                    if (arg == flag || (with_value && arg.startsWith(flag + u'=')))
+                        return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
+// The parser's own form for its errors, then the help; on standard error, since
+// standard output carries the results.
+int CommandLine::_usage_error(const QString &error) const
+{
+    const QString text = QCoreApplication::applicationName() + QStringLiteral(": ") + error
+                         + QStringLiteral("\n\n") + _parser.helpText();
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+    std::fflush(stderr);
+    return 2;
+}
+
+int CommandLine::run(const QStringList &arguments)
+{
+    if (!_parser.parse(arguments))
+        return _usage_error(_parser.errorText());
+    _parser.process(arguments); // --help, --help-all and --version: the parser answers and exits
+
+    const QStringList files = _parser.positionalArguments();
+    const bool for_render = _parser.isSet(_output) || _parser.isSet(_cell_size);
+    if (_parser.isSet(_check)) {
+        if (_parser.isSet(_render))
+            return _usage_error(QStringLiteral("--check and --render cannot be used together."));
+        if (for_render)
+            return _usage_error(QStringLiteral("--output and --cell-size go with --render."));
+        if (files.isEmpty())
+            return _usage_error(QStringLiteral("--check needs at least one FILE."));
+        // One file at a time, its line printed at once: memory stays flat however
+        // many files a pack holds, and a long run shows its progress.
+        FileCheckStatus worst = FileCheckStatus::Ok;
+        for (const QString &file : files) {
+            const FileCheckResult result = check_level_file(file);
+            print_diagnostic(result.line);
+            worst = std::max(worst, result.status);
+        }
+        return int(worst);
+    }
+    if (_parser.isSet(_render)) {
+        if (!_parser.isSet(_output))
+            return _usage_error(QStringLiteral("--render needs --output PNG."));
+        if (!files.isEmpty())
+            return _usage_error(QStringLiteral("Unexpected argument '%1'.").arg(files.first()));
+        return _render_level(_parser.value(_render), _parser.value(_output),
+                             _parser.value(_cell_size));
+    }
+    if (for_render)
+        return _usage_error(QStringLiteral("--output and --cell-size go with --render."));
+    return _usage_error(QStringLiteral("Nothing to do."));
+}
+
+int CommandLine::_render_level(const QString &file, const QString &output,
+                               const QString &cell_size)
+{
+    const std::optional<int> size = parse_int(cell_size);
+    if (!size)
+        return _usage_error(QStringLiteral("Invalid cell size '%1'.").arg(cell_size));
+
+    const TextFileResult text = read_text_file(file);
+    if (!text.ok) {
+        print_diagnostic(file + QStringLiteral(": ") + open_error_message(text.error));
+        return 2;
+    }
+    const LevelData level = read_level_text(text.text);
+    init_pixmaps();
+    const QImage image =
+        render_level(level.grid, level.width, drawable_cell_size(*size), level_widget::cell_pixmap);
+
+    // Written whole or not at all: a thumbnail that fails halfway leaves the old one.
+    QSaveFile out(output);
+    QImageWriter writer(&out, "png");
+    QString error;
+    if (!out.open(QIODevice::WriteOnly))
+        error = out.errorString();
+    else if (!writer.write(image))
+        error = writer.errorString();
+    else if (!out.commit())
+        error = out.errorString();
+    if (error.isEmpty())
+        return 0;
+    print_diagnostic(output + QStringLiteral(": Could not save: ") + error);
+    return 2;
+}
+
+std::optional<int> CommandLine::check_editor_start(const QStringList &arguments)
+{
+    if (!_parser.parse(arguments))
+        return _usage_error(_parser.errorText());
+    _parser.process(arguments); // "-hv" and the like slip past the scan
+    return std::nullopt;
+}
+
+// Drawing needs a platform; where the user chose none, one that needs no
+// display, so thumbnails work on a build server.
+void default_to_offscreen(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        return;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (arg == "-platform" || arg == "--platform")
+            return;
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+} // namespace
+
+std::optional<int> run_command_line(int &argc, char **argv)
+{
+    CommandLine command_line;
+    if (!command_line.names_ours(argc, argv))
+        return std::nullopt;
+    // Checking needs Qt Core alone; drawing needs the tile images, so Qt Gui.
+    std::unique_ptr<QCoreApplication> app;
+    if (command_line.names_render(argc, argv)) {
+        default_to_offscreen(argc, argv);
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    QCoreApplication::setApplicationVersion(version_text());
+    return command_line.run(QCoreApplication::arguments());
+}
+
+std::optional<int> refuse_unknown_options(const QStringList &arguments)
+{
+    QCoreApplication::setApplicationVersion(version_text());
+    CommandLine command_line;
+    return command_line.check_editor_start(arguments);
+}

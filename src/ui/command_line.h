@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QStringList>
+
+#include <optional>
+
+// pwkeditor's own options. --check and --render work without a window (and
+// without a display), as do --help and --version.
+
+// When the arguments ask for one of the options above, creates the application
+// object that mode needs, runs it and returns the exit status: 0 done, 1 a
+// level failed a check, 2 a file could not be read or written, or the
+// arguments were wrong. Returns nothing when the editor should start.
+std::optional<int> run_command_line(int &argc, char **argv);
+
+// For the editor's own start, once its application object has taken its
+// options: an unknown option prints the error and the help and gives status 2.
+std::optional<int> refuse_unknown_options(const QStringList &arguments);

@@ -1,0 +1,82 @@
+#include "level_painter.h"
+
+#include "canvas_geometry.h"
+
+#include <QPainter>
+#include <QPixmap>
+
+#include <algorithm>
+
+bool paint_tile(QPainter &painter, const QPixmap *pixmap, const QRect &target)
+{
+    if (!pixmap || pixmap->isNull())
+        return false;
+    painter.drawPixmap(target, *pixmap);
+    return true;
+}
+
+int paint_level(QPainter &painter, const Grid &grid, const LevelMarks &marks, int cs,
+                const QRect &clip, TileSource tiles)
+{
+    const int grid_w = GRID_WIDTH * cs;
+    const int grid_h = GRID_HEIGHT * cs;
+    int tiles_drawn = 0;
+
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+
+    painter.fillRect(0, 0, grid_w, grid_h, QColor(83, 157, 208));
+
+    painter.setPen(QPen(QColor(0, 0, 0), 1));
+    // Only the lines that cross the repaint rectangle: the pixels are the same as
+    // drawing all 78 and letting the toolkit clip them, but a one-cell repaint
+    // during a drag then costs little more than its tile.
+    const int first_x = std::max(0, floor_div(clip.left(), cs));
+    const int last_x = std::min(GRID_WIDTH, floor_div(clip.right(), cs));
+    for (int x = first_x; x <= last_x; ++x)
+        painter.drawLine(x * cs, 0, x * cs, grid_h);
+    const int first_y = std::max(0, floor_div(clip.top(), cs));
+    const int last_y = std::min(GRID_HEIGHT, floor_div(clip.bottom(), cs));
+    for (int y = first_y; y <= last_y; ++y)
+        painter.drawLine(0, y * cs, grid_w, y * cs);
+
+    // A loaded level may carry any width; keep the pixel arithmetic in range.
+    const qint64 w = std::clamp<qint64>(marks.width, -GRID_WIDTH, 4 * GRID_WIDTH);
+    if (marks.shown) {
+        const int mid_x = floor_div(int(w * cs), 2);
+        const int mid_y = floor_div(grid_h, 2);
+        painter.setPen(QPen(QColor(200, 0, 0), 1));
+        for (int d = -1; d <= 1; ++d)
+            painter.drawLine(0, mid_y + d, grid_w, mid_y + d);
+        for (int d = -1; d <= 1; ++d)
+            painter.drawLine(mid_x + d, 0, mid_x + d, grid_h);
+    }
+
+    const CellRange range = cell_range(clip, cs);
+    for (int x = range.sx; x < range.ex; ++x) {
+        for (int y = range.sy; y < range.ey; ++y) {
+            const CellType cell = grid[x][y];
+            if (!is_empty_or_invalid(cell))
+                tiles_drawn += paint_tile(painter, tiles(cell), cell_rect(x, y, cs));
+        }
+    }
+
+    if (marks.shown && w < GRID_WIDTH) {
+        const int cover_x = int(std::max<qint64>(w, -1) * cs);
+        painter.fillRect(cover_x, 0, grid_w - cover_x, grid_h, QColor(0, 0, 0));
+    }
+    return tiles_drawn;
+}
+
+QSize level_picture_size(int cs)
+{
+    return {GRID_WIDTH * cs + 1, GRID_HEIGHT * cs + 1};
+}
+
+QImage render_level(const Grid &grid, qint64 width, int cs, TileSource tiles)
+{
+    QImage image(level_picture_size(cs), QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    paint_level(painter, grid, LevelMarks{true, width}, cs, image.rect(), tiles);
+    return image;
+}
