@@ -14,6 +14,8 @@
 #include <QLockFile>
 #include <QMouseEvent>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 class TestCrashRecovery : public QObject, public EditorFixture {
@@ -38,6 +40,7 @@ private slots:
     void killed_editor_is_offered_back_data();
     void killed_editor_is_offered_back();
     void live_editors_are_never_offered();
+    void real_program_killed_on_a_display();
 };
 
 namespace {
@@ -112,15 +115,21 @@ struct Home {
     QString path(const QString &name) const { return dir.filePath(name); }
     QString recovery() const { return path(QStringLiteral("data/Harrowmoor/PWKEditor/recovery")); }
 
-    std::unique_ptr<QProcess> start_editor(const QString &level_file, const QStringList &cells)
+    QProcessEnvironment environment() const
     {
-        auto process = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("HOME"), path(QStringLiteral("home")));
         env.insert(QStringLiteral("XDG_DATA_HOME"), path(QStringLiteral("data")));
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("config")));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.path()); // private, as Qt expects
+        return env;
+    }
+
+    std::unique_ptr<QProcess> start_editor(const QString &level_file, const QStringList &cells)
+    {
+        auto process = std::make_unique<QProcess>();
+        QProcessEnvironment env = environment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         process->setProcessEnvironment(env);
         process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process->start(QCoreApplication::applicationFilePath(),
@@ -532,6 +541,70 @@ void TestCrashRecovery::live_editors_are_never_offered()
     QVERIFY(recover_questions(*dialogs)[1].startsWith(
         "Unsaved changes to \"" + QDir::toNativeSeparators(level) + "\" "));
     QCOMPARE(recovery_files(home.recovery()), QStringList());
+}
+
+// The program itself on a virtual display, edited with real clicks of the X
+// server's pointer, then killed. Where no X server can be started this is skipped;
+// the tests above cover the same with the editor in a child of this program.
+void TestCrashRecovery::real_program_killed_on_a_display()
+{
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+    if (xvfb.isEmpty() || xdotool.isEmpty())
+        QSKIP("needs Xvfb and xdotool");
+    Home home;
+    QProcess x_server;
+    // The server picks a free display and writes its number.
+    x_server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                          QStringLiteral("0"), QStringLiteral("1280x800x24"),
+                          QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    QVERIFY(QTest::qWaitFor([&] { return x_server.canReadLine(); }, 10000));
+    const QString display = u':' + QString::fromLatin1(x_server.readLine().trimmed());
+    auto stop_x = qScopeGuard([&] {
+        x_server.kill();
+        x_server.waitForFinished(5000);
+    });
+    QProcessEnvironment env = home.environment();
+    env.insert(QStringLiteral("DISPLAY"), display);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    auto xdo = [&](const QStringList &args) {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(xdotool, args);
+        p.waitForFinished(10000);
+        return QString::fromLatin1(p.readAllStandardOutput()).trimmed();
+    };
+
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start(QCoreApplication::applicationDirPath() + QStringLiteral("/pwkeditor"));
+    QVERIFY(program.waitForStarted(10000));
+    QString window;
+    QVERIFY(QTest::qWaitFor([&] {
+        window = xdo({QStringLiteral("search"), QStringLiteral("--name"),
+                      QStringLiteral("Plumwick Level Editor")}).section(u'\n', 0, 0);
+        return !window.isEmpty();
+    }, 15000));
+    QTest::qWait(1000); // the fresh level is in place
+    // Cells of 20 pixels below a menu bar of about 22: the middle of (3, 2) and (6, 4).
+    for (const auto &[x, y] : {std::pair{70, 72}, std::pair{130, 112}})
+        xdo({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(x),
+             QString::number(y), QStringLiteral("click"), QStringLiteral("1")});
+    QVERIFY(wait_for_copies(home.recovery(), 1));
+    kill_editor(program);
+
+    dialogs->button_answers.enqueue(QMessageBox::Yes);
+    editor->show();
+    editor->start_crash_recovery(home.recovery());
+    QTRY_COMPARE_WITH_TIMEOUT(recover_questions(*dialogs).size(), 1, 5000);
+    QCOMPARE(QString::fromUtf8(served_level(*editor)),
+             level_rows({{3, 2, '-'}, {6, 4, '-'}}) + QStringLiteral("bonusTimer=180\nsurvivalBonus=100\n"));
+    QVERIFY(!editor->_saved);
+    QCOMPARE(editor->_current_file, QString());
+    dialogs->button_answers.enqueue(QMessageBox::Yes);
+    QVERIFY(editor->close());
+    QCOMPARE(all_files(home.recovery()), QStringList());
 }
 
 // --- The editing child: the editor as the program runs it, then a few clicks. ---------
