@@ -21,6 +21,7 @@ int main(int argc, char *argv[])
     init_pixmaps();
     PWKEditor editor;
     editor.show();
+    editor.start_crash_recovery();
     FirstPaintProbe::watch(&editor);
     return app.exec();
 }

@@ -108,6 +108,7 @@ void PWKEditor::closeEvent(QCloseEvent *event)
             return;
         }
     }
+    _end_crash_recovery();
     _stop_server();
     event->accept();
 }

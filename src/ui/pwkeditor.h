@@ -2,7 +2,9 @@
 
 #include "cell_types.h"
 #include "dialog_seam.h"
+#include "recovery_file.h"
 
+#include <QDateTime>
 #include <QMainWindow>
 #include <QRecursiveMutex>
 #include <QString>
@@ -17,6 +19,7 @@ class QAction;
 class QMenu;
 class QMouseEvent;
 class QKeyEvent;
+class QTimer;
 
 // The main window: owner of the level being edited and of every menu command.
 // Its state is public so that the canvas, the dialogs and the tests read it
@@ -154,6 +157,26 @@ protected:
 private:
     void recount_placements();
     std::unique_ptr<DialogSeam> _dialogs;
+
+public:
+    // --- Crash recovery. ----------------------------------------------------------------
+    // While the level is unsaved, a copy of it is kept in `folder` (by default the data
+    // folder's "recovery"), written about two seconds after the last change; copies
+    // left by editors that did not end normally are offered back once the fresh level
+    // is in place. The program turns this on once, after showing the window.
+    void start_crash_recovery(const QString &folder = QString());
+    // Offers the newest orphaned copy; the others wait for the next start.
+    void _offer_recovery();
+    void _recovery_level_changed();
+    void _recovery_saved_changed(bool saved);
+    void _write_recovery();
+    // The window closes normally: the copy is not needed any more.
+    void _end_crash_recovery();
+    QString _recovery_folder;
+    std::unique_ptr<RecoveryWriter> _recovery_writer;
+    QTimer *_recovery_timer = nullptr;
+    QDateTime _recovery_changed_at;
+    static constexpr int RECOVERY_DELAY_MS = 2000;
 };
 
 struct LevelSources;
