@@ -57,9 +57,9 @@ void glyphs(QPainter &p, const QString &text, const QRectF &box, qreal weight = 
 // A five-pointed star centred on `c`.
 QPainterPath star_path(QPointF c, qreal outer, qreal inner);
 
-// The marks that tell colour siblings apart without colour (portals, coins,
-// the second key and its gate): a bold white sign with an ink rim, about
-// 2 * `radius` across, so it survives at 20 px.
+// The signs that tell colour siblings apart without colour (portals, coins,
+// the second gate's padlock): a bold shape, white unless told, with an ink
+// rim, about 2 * `radius` across so it survives at 20 px.
 enum class Mark { Ring, Square, Triangle, Star, Bar, Dot, Diamond, Cross };
 void mark(QPainter &p, Mark kind, QPointF centre, qreal radius, const QColor &fill = WHITE,
           qreal outline = OUTLINE);
