@@ -1,7 +1,9 @@
 // Siblings a designer must tell apart on the canvas at its smallest cell size,
-// with normal colour vision and through a red-green deficiency: each pair is
-// drawn at 20 x 20 exactly as the canvas draws it, and enough of its pixels
-// must differ noticeably for the two to be told apart at a glance.
+// with normal colour vision, with either red-green deficiency and with no
+// colour vision at all: each pair is drawn at 20 x 20 exactly as the canvas
+// draws it, and enough of its pixels must differ noticeably for the two to be
+// told apart at a glance. Colour alone never passes the last lens, so every
+// family needs a second cue.
 #include "test_support.h"
 
 #include "cell_types.h"
@@ -18,7 +20,7 @@
 
 namespace {
 
-enum class Vision { Normal, Deuteranopia, Protanopia };
+enum class Vision { Normal, Deuteranopia, Protanopia, Monochromacy };
 
 using Matrix = std::array<std::array<double, 3>, 3>;
 
@@ -51,8 +53,9 @@ QImage at_cell_size_20(int cell)
     return image;
 }
 
-// CIELAB (D65) of an opaque pixel, seen with `vision`. Qt decodes sRGB; the
-// deficiency simulation and Lab itself are plain formulas Qt does not offer.
+// CIELAB (D65) of an opaque pixel, seen with `vision`; with no colour vision
+// only the lightness is left. Qt decodes sRGB; the deficiency simulation and
+// Lab itself are plain formulas Qt does not offer.
 Lab seen(QRgb pixel, Vision vision)
 {
     static const QColorTransform to_linear = QColorSpace(QColorSpace::SRgb)
@@ -60,7 +63,7 @@ Lab seen(QRgb pixel, Vision vision)
                                                      QColorSpace(QColorSpace::SRgbLinear));
     const QRgba64 l = to_linear.map(QRgba64::fromArgb32(pixel));
     std::array<double, 3> rgb = {l.red() / 65535.0, l.green() / 65535.0, l.blue() / 65535.0};
-    if (vision != Vision::Normal) {
+    if (vision == Vision::Deuteranopia || vision == Vision::Protanopia) {
         const Matrix &m = vision == Vision::Deuteranopia ? DEUTERANOPIA : PROTANOPIA;
         std::array<double, 3> out{};
         for (int i = 0; i < 3; ++i)
@@ -74,6 +77,8 @@ Lab seen(QRgb pixel, Vision vision)
         constexpr double d = 6.0 / 29.0;
         return t > d * d * d ? std::cbrt(t) : t / (3 * d * d) + 4.0 / 29.0;
     };
+    if (vision == Vision::Monochromacy)
+        return {116 * f(y) - 16, 0, 0};
     return {116 * f(y) - 16, 500 * (f(x) - f(y)), 200 * (f(y) - f(z))};
 }
 
@@ -136,8 +141,8 @@ private slots:
         // at a glance in a 20 px tile, not shades. A pair must differ in at
         // least 64 of the 400 pixels (16%, an 8 x 8 patch): a sign or a change
         // of outline that size reads at once, while the lookalikes designers
-        // reported differed in 38 to 56 pixels, and colour twins under
-        // deuteranopia in fewer still.
+        // reported differed in 25 to 56 pixels, and colour twins such as the
+        // red and green portals under deuteranopia in fewer still.
         constexpr double NOTICEABLE = 20;
         constexpr int ENOUGH = 64;
         QFETCH(int, first);
@@ -145,15 +150,30 @@ private slots:
         const QImage a = at_cell_size_20(first);
         const QImage b = at_cell_size_20(second);
         QVERIFY(!a.isNull() && !b.isNull());
-        const int normal = differing_pixels(a, b, Vision::Normal, NOTICEABLE);
-        const int deuteranopia = differing_pixels(a, b, Vision::Deuteranopia, NOTICEABLE);
-        const int protanopia = differing_pixels(a, b, Vision::Protanopia, NOTICEABLE);
+        struct Lens {
+            const char *name;
+            Vision vision;
+        };
+        const Lens lenses[] = {{"normal vision", Vision::Normal},
+                               {"deuteranopia", Vision::Deuteranopia},
+                               {"protanopia", Vision::Protanopia},
+                               {"no colour vision", Vision::Monochromacy}};
+        QStringList margins;
+        int fewest = 400;
+        const char *worst = "";
+        for (const Lens &lens : lenses) {
+            const int count = differing_pixels(a, b, lens.vision, NOTICEABLE);
+            margins << QStringLiteral("%1 %2").arg(QLatin1String(lens.name)).arg(count);
+            if (count < fewest) {
+                fewest = count;
+                worst = lens.name;
+            }
+        }
         // The margins, for whoever redraws these tiles next.
-        qInfo("differing pixels: normal %d, deuteranopia %d, protanopia %d", normal, deuteranopia,
-              protanopia);
-        QVERIFY2(normal >= ENOUGH, "alike with normal colour vision");
-        QVERIFY2(deuteranopia >= ENOUGH, "alike with deuteranopia");
-        QVERIFY2(protanopia >= ENOUGH, "alike with protanopia");
+        qInfo("differing pixels: %s", qPrintable(margins.join(QStringLiteral(", "))));
+        QVERIFY2(fewest >= ENOUGH, qPrintable(QStringLiteral("alike with %1: only %2 pixels differ")
+                                                  .arg(QLatin1String(worst))
+                                                  .arg(fewest)));
     }
 };
 

@@ -7,7 +7,8 @@
 //       the palette at cell sizes 20, 30 and 40 and a sample level at 20 and
 //       40, scaled without smoothing as the canvas draws them; and the sibling
 //       sheet: each family that must not need colour vision at 20 and 60 px,
-//       as seen with normal vision, deuteranopia and protanopia.
+//       as seen with normal vision, deuteranopia, protanopia and no colour
+//       vision at all.
 #include "cell_types.h"
 #include "tiles.h"
 
@@ -150,11 +151,14 @@ bool write_sibling_sheet(const QList<QImage> &tiles, const QDir &out)
 {
     const QImage normal = sibling_panel(tiles);
     const QImage panels[] = {normal, simulated(normal, DEUTERANOPIA),
-                             simulated(normal, PROTANOPIA)};
-    QImage sheet(normal.width(), 3 * normal.height() + 2 * 4, QImage::Format_ARGB32_Premultiplied);
+                             simulated(normal, PROTANOPIA),
+                             normal.convertToFormat(QImage::Format_Grayscale8)};
+    const int count = int(std::size(panels));
+    QImage sheet(normal.width(), count * (normal.height() + 4) - 4,
+                 QImage::Format_ARGB32_Premultiplied);
     sheet.fill(Qt::black);
     QPainter p(&sheet);
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < count; ++i)
         p.drawImage(0, i * (normal.height() + 4), panels[i]);
     p.end();
     return save(sheet, out.filePath(QStringLiteral("siblings.png")));

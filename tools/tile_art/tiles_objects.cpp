@@ -178,7 +178,7 @@ void portal(QPainter &p, const QColor &colour, Mark sign)
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(WHITE, 3, Qt::SolidLine, Qt::RoundCap));
     p.drawArc(QRectF(11, 5, 38, 50), 100 * 16, 60 * 16);
-    mark(p, sign, {30, 30}, 17);
+    mark(p, sign, {30, 30}, 17, WHITE, 0);
 }
 
 } // namespace art

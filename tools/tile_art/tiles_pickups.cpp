@@ -81,8 +81,8 @@ void coin(QPainter &p, const QColor &colour, Mark sign)
     ellipse(p, {30, 30}, 25, 25, colour);
     p.setPen(QPen(colour.darker(150), 3.5));
     p.setBrush(Qt::NoBrush);
-    p.drawEllipse(QPointF(30, 30), 18, 18);
-    mark(p, sign, {30, 30.5}, 12, colour.lighter(150), 3);
+    p.drawEllipse(QPointF(30, 30), 19, 19);
+    mark(p, sign, {30, 30.5}, 15);
     p.setPen(QPen(WHITE, 3.5, Qt::SolidLine, Qt::RoundCap));
     p.drawArc(QRectF(9, 9, 42, 42), 110 * 16, 50 * 16);
 }
