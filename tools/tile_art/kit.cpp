@@ -4,6 +4,7 @@
 #include <QPolygonF>
 
 #include <cmath>
+#include <numbers>
 
 namespace art {
 
@@ -160,7 +161,7 @@ QPainterPath star_path(QPointF c, qreal outer, qreal inner)
     QPainterPath path;
     for (int i = 0; i < 10; ++i) {
         const qreal r = i % 2 ? inner : outer;
-        const qreal a = -M_PI / 2 + i * M_PI / 5;
+        const qreal a = -std::numbers::pi / 2 + i * std::numbers::pi / 5;
         const QPointF pt(c.x() + r * std::cos(a), c.y() + r * std::sin(a));
         if (i == 0)
             path.moveTo(pt);
@@ -204,20 +205,13 @@ void mark(QPainter &p, Mark kind, QPointF c, qreal r, const QColor &fill, qreal 
                                    c + QPointF(-r, 0)}));
         path.closeSubpath();
         break;
-    case Mark::Cross: {
-        const qreal w = r * 0.38;
-        path.addRect(QRectF(c.x() - r, c.y() - w, 2 * r, 2 * w));
-        path.addRect(QRectF(c.x() - w, c.y() - r, 2 * w, 2 * r));
-        path = path.simplified();
-        break;
-    }
     }
     shape(p, path, fill, outline);
 }
 
 void crumble(QPainter &p)
 {
-    // Chips knocked out of the lower corners and the bottom edge.
+    // Chips knocked out of the lower corners.
     const QList<QPolygonF> chips = {
         QPolygonF({QPointF(-1, 40), QPointF(11, 47), QPointF(7, 61), QPointF(-1, 61)}),
         QPolygonF({QPointF(61, 36), QPointF(48, 45), QPointF(53, 52), QPointF(45, 61),

@@ -60,7 +60,7 @@ QPainterPath star_path(QPointF c, qreal outer, qreal inner);
 // The signs that tell colour siblings apart without colour (portals, coins,
 // the second gate's padlock): a bold shape, white unless told, with an ink
 // rim, about 2 * `radius` across so it survives at 20 px.
-enum class Mark { Ring, Square, Triangle, Star, Bar, Dot, Diamond, Cross };
+enum class Mark { Ring, Square, Triangle, Star, Bar, Dot, Diamond };
 void mark(QPainter &p, Mark kind, QPointF centre, qreal radius, const QColor &fill = WHITE,
           qreal outline = OUTLINE);
 

@@ -2,8 +2,6 @@
 // and the eraser tool.
 #include "families.h"
 
-#include <cmath>
-
 namespace art {
 
 namespace {
