@@ -126,6 +126,10 @@ private slots:
         every_pair({PORTAL_BLUE, PORTAL_ORANGE, PORTAL_PURPLE, PORTAL_RED, PORTAL_GREEN,
                     PORTAL_YELLOW});
         every_pair({BRONZE_BONUS, SILVER_BONUS, GOLD_BONUS, BLUE_BONUS});
+        // Round, the same colour, a white sign: a coin must not pass for a portal.
+        pair(BRONZE_BONUS, PORTAL_ORANGE);
+        pair(GOLD_BONUS, PORTAL_YELLOW);
+        pair(BLUE_BONUS, PORTAL_BLUE);
         // A crumbling floor taken for a solid one ruins a level.
         pair(BRICK, CRUMBLE_BRICK);
         pair(GRASS, CRUMBLE_GRASS);

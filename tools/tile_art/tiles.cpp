@@ -75,7 +75,7 @@ void paint_tile(QPainter &p, int cell)
     case PORTAL_PURPLE: portal(p, QColor(150, 56, 230), Mark::Bar); break;
     case PORTAL_RED: portal(p, QColor(226, 30, 36), Mark::Ring); break;
     case PORTAL_GREEN: portal(p, QColor(40, 196, 60), Mark::Dot); break;
-    case PORTAL_YELLOW: portal(p, QColor(255, 226, 36), Mark::Star); break;
+    case PORTAL_YELLOW: portal(p, QColor(255, 226, 36), Mark::Diamond); break;
 
     case BUNNY: bunny(p, BunnyKind::Plain); break;
     case SCARED_BUNNY: bunny(p, BunnyKind::Scaredy); break;
@@ -87,7 +87,7 @@ void paint_tile(QPainter &p, int cell)
     case BRONZE_BONUS: coin(p, QColor(200, 118, 50), Mark::Bar); break;
     case SILVER_BONUS: coin(p, QColor(200, 208, 218), Mark::Ring); break;
     case GOLD_BONUS: coin(p, QColor(255, 204, 30), Mark::Star); break;
-    case BLUE_BONUS: coin(p, QColor(44, 92, 255), Mark::Triangle); break;
+    case BLUE_BONUS: coin(p, QColor(44, 92, 255), Mark::Square); break;
 
     case SHIELD: potion(p, PotionKind::Shield); break;
     case BEARSERK: potion(p, PotionKind::Bearserk); break;
