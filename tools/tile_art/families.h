@@ -29,11 +29,11 @@ void door(QPainter &p);
 void bar(QPainter &p);
 void ladder(QPainter &p, bool slippery);
 void spring(QPainter &p);
-void key(QPainter &p, const QColor &colour);
-void locked_gate(QPainter &p, const QColor &colour);
+void key(QPainter &p, const QColor &colour, bool second);
+void locked_gate(QPainter &p, const QColor &colour, bool second);
 void one_way_gate(QPainter &p, Dir dir);
 void flipper_gate(QPainter &p, Dir dir);
-void portal(QPainter &p, const QColor &colour);
+void portal(QPainter &p, const QColor &colour, Mark sign);
 
 // Hazards (tiles_hazards.cpp): drawn pointing up, turned by face().
 void mine(QPainter &p);
@@ -44,7 +44,7 @@ void laser(QPainter &p);
 void candy(QPainter &p, const QColor &colour);
 void candy_bar(QPainter &p);
 void moving_candy(QPainter &p, Dir dir);
-void coin(QPainter &p, const QColor &colour);
+void coin(QPainter &p, const QColor &colour, Mark sign);
 enum class PotionKind { Shield, Bearserk };
 void potion(QPainter &p, PotionKind kind);
 void heart(QPainter &p);

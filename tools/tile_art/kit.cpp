@@ -3,6 +3,9 @@
 #include <QPainterPathStroker>
 #include <QPolygonF>
 
+#include <cmath>
+#include <numbers>
+
 namespace art {
 
 void face(QPainter &p, Dir dir)
@@ -153,19 +156,91 @@ void glyphs(QPainter &p, const QString &text, const QRectF &box, qreal weight)
     p.drawPath(all);
 }
 
+QPainterPath star_path(QPointF c, qreal outer, qreal inner)
+{
+    QPainterPath path;
+    for (int i = 0; i < 10; ++i) {
+        const qreal r = i % 2 ? inner : outer;
+        const qreal a = -std::numbers::pi / 2 + i * std::numbers::pi / 5;
+        const QPointF pt(c.x() + r * std::cos(a), c.y() + r * std::sin(a));
+        if (i == 0)
+            path.moveTo(pt);
+        else
+            path.lineTo(pt);
+    }
+    path.closeSubpath();
+    return path;
+}
+
+void mark(QPainter &p, Mark kind, QPointF c, qreal r, const QColor &fill, qreal outline)
+{
+    QPainterPath path;
+    switch (kind) {
+    case Mark::Ring: {
+        path.addEllipse(c, r, r);
+        QPainterPath hole;
+        hole.addEllipse(c, r * 0.42, r * 0.42);
+        path = path.subtracted(hole);
+        break;
+    }
+    case Mark::Square:
+        path.addRect(QRectF(c.x() - r * 0.85, c.y() - r * 0.85, r * 1.7, r * 1.7));
+        break;
+    case Mark::Triangle:
+        path.addPolygon(QPolygonF({c + QPointF(0, -r * 1.05), c + QPointF(r * 1.05, r * 0.8),
+                                   c + QPointF(-r * 1.05, r * 0.8)}));
+        path.closeSubpath();
+        break;
+    case Mark::Star:
+        path = star_path(c, r * 1.15, r * 0.55);
+        break;
+    case Mark::Bar:
+        path.addRect(QRectF(c.x() - r * 1.2, c.y() - r * 0.4, r * 2.4, r * 0.8));
+        break;
+    case Mark::Dot:
+        path.addEllipse(c, r * 0.5, r * 0.5);
+        break;
+    case Mark::Diamond:
+        path.addPolygon(QPolygonF({c + QPointF(0, -r), c + QPointF(r, 0), c + QPointF(0, r),
+                                   c + QPointF(-r, 0)}));
+        path.closeSubpath();
+        break;
+    }
+    shape(p, path, fill, outline);
+}
+
 void crumble(QPainter &p)
 {
-    // Chips knocked out of the lower corners and the bottom edge.
+    // Chips knocked out of the lower corners.
     const QList<QPolygonF> chips = {
-        QPolygonF({QPointF(-1, 44), QPointF(9, 50), QPointF(6, 61), QPointF(-1, 61)}),
-        QPolygonF({QPointF(61, 40), QPointF(50, 47), QPointF(54, 53), QPointF(47, 61),
+        QPolygonF({QPointF(-1, 40), QPointF(11, 47), QPointF(7, 61), QPointF(-1, 61)}),
+        QPolygonF({QPointF(61, 36), QPointF(48, 45), QPointF(53, 52), QPointF(45, 61),
                    QPointF(61, 61)}),
-        QPolygonF({QPointF(24, 61), QPointF(29, 53), QPointF(35, 61)}),
     };
+    // The block is split through: a jagged gap, wide enough to survive at
+    // 20 px, shows the ground behind, so a crumbling floor never reads as solid.
+    QPainterPath split;
+    split.moveTo(27, -2);
+    split.lineTo(33, 10);
+    split.lineTo(25, 22);
+    split.lineTo(34, 35);
+    split.lineTo(26, 48);
+    split.lineTo(31, 62);
+    auto pen = [](const QColor &colour, qreal width) {
+        QPen pen(colour, width);
+        pen.setJoinStyle(Qt::MiterJoin);
+        pen.setCapStyle(Qt::FlatCap);
+        return pen;
+    };
+    p.setBrush(Qt::NoBrush);
+    p.setPen(pen(INK, 14));
+    p.drawPath(split);
     p.save();
+    p.setCompositionMode(QPainter::CompositionMode_Clear);
+    p.setPen(pen(Qt::black, 7));
+    p.drawPath(split);
     p.setPen(Qt::NoPen);
     p.setBrush(Qt::black);
-    p.setCompositionMode(QPainter::CompositionMode_Clear);
     for (const QPolygonF &chip : chips)
         p.drawPolygon(chip);
     p.restore();
@@ -173,11 +248,10 @@ void crumble(QPainter &p)
     p.setPen(ink_pen(OUTLINE));
     for (const QPolygonF &chip : chips)
         p.drawPolyline(chip.mid(1, chip.size() - 2));
-    // The cracks run from the top edge down towards the chips.
-    stroke(p, {{20, 0}, {24, 12}, {17, 22}, {23, 33}, {12, 42}, {9, 50}}, 3.5);
-    stroke(p, {{23, 33}, {31, 40}, {29, 53}}, 3.5);
-    stroke(p, {{44, 0}, {40, 10}, {47, 21}, {42, 31}, {50, 47}}, 3.5);
-    stroke(p, {{47, 21}, {58, 25}}, 3.5);
+    // Wide cracks branch off the split towards the chips.
+    stroke(p, {{25, 22}, {15, 30}, {17, 39}, {11, 47}}, 5);
+    stroke(p, {{34, 35}, {44, 38}, {48, 45}}, 5);
+    stroke(p, {{33, 10}, {45, 15}, {43, 24}}, 5);
 }
 
 } // namespace art

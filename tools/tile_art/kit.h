@@ -54,6 +54,16 @@ void arrow(QPainter &p, Dir dir, QPointF centre, qreal length, qreal head_width)
 // the glyphs side by side.
 void glyphs(QPainter &p, const QString &text, const QRectF &box, qreal weight = 6);
 
+// A five-pointed star centred on `c`.
+QPainterPath star_path(QPointF c, qreal outer, qreal inner);
+
+// The signs that tell colour siblings apart without colour (portals, coins,
+// the second gate's padlock): a bold shape, white unless told, with an ink
+// rim, about 2 * `radius` across so it survives at 20 px.
+enum class Mark { Ring, Square, Triangle, Star, Bar, Dot, Diamond };
+void mark(QPainter &p, Mark kind, QPointF centre, qreal radius, const QColor &fill = WHITE,
+          qreal outline = OUTLINE);
+
 // Black, jagged cracks and chipped lower corners: the sign of every crumbling
 // block, drawn over the block's own picture.
 void crumble(QPainter &p);

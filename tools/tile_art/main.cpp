@@ -5,14 +5,20 @@
 //       the icon as hicolor/<N>x<N>/apps/pwkeditor.png for the desktop.
 //   tile_art --preview OUT_DIR
 //       the palette at cell sizes 20, 30 and 40 and a sample level at 20 and
-//       40, scaled without smoothing as the canvas draws them.
+//       40, scaled without smoothing as the canvas draws them; and the sibling
+//       sheet: each family that must not need colour vision at 20 and 60 px,
+//       as seen with normal vision, deuteranopia, protanopia and no colour
+//       vision at all.
 #include "cell_types.h"
 #include "tiles.h"
 
+#include <QColorSpace>
+#include <QColorTransform>
 #include <QDir>
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 
@@ -70,6 +76,94 @@ const char *const SAMPLE_LEVEL[] = {
     "#############################",
 };
 
+// Siblings a designer tells apart by more than colour: one row each.
+const std::initializer_list<int> SIBLINGS[] = {
+    {FLIPPER_GATE_LEFT, FLIPPER_GATE_RIGHT, GATE_LEFT, GATE_RIGHT},
+    {KEY, KEY2, GATE, GATE2},
+    {PORTAL_BLUE, PORTAL_ORANGE, PORTAL_PURPLE, PORTAL_RED, PORTAL_GREEN, PORTAL_YELLOW},
+    {BRONZE_BONUS, SILVER_BONUS, GOLD_BONUS, BLUE_BONUS},
+    {BRICK, CRUMBLE_BRICK, GRASS, CRUMBLE_GRASS, CRUMBLE_METAL},
+    {BUNNY, SCARED_BUNNY, SMART_BUNNY, FAST_BUNNY, GOLD_BUNNY, CHOCOLATE_BUNNY},
+};
+
+using Matrix = std::array<std::array<double, 3>, 3>;
+
+// Machado, Oliveira and Fernandes (2009), severity 1.0, applied to linear RGB.
+constexpr Matrix DEUTERANOPIA = {{{0.367322, 0.860646, -0.227968},
+                                  {0.280085, 0.672501, 0.047413},
+                                  {-0.011820, 0.042940, 0.968881}}};
+constexpr Matrix PROTANOPIA = {{{0.152286, 1.052583, -0.204868},
+                                {0.114503, 0.786281, 0.099216},
+                                {-0.003882, -0.048116, 1.051998}}};
+
+// The image as a person with that colour deficiency sees it. Qt converts to
+// and from linear light; the simulation itself is a plain matrix.
+QImage simulated(const QImage &image, const Matrix &m)
+{
+    const QColorSpace srgb(QColorSpace::SRgb);
+    const QColorSpace linear(QColorSpace::SRgbLinear);
+    const QColorTransform to_linear = srgb.transformationToColorSpace(linear);
+    const QColorTransform to_srgb = linear.transformationToColorSpace(srgb);
+    QImage out = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < out.height(); ++y)
+        for (int x = 0; x < out.width(); ++x) {
+            const QRgba64 l = to_linear.map(QRgba64::fromArgb32(out.pixel(x, y)));
+            const double rgb[3] = {double(l.red()), double(l.green()), double(l.blue())};
+            quint16 c[3];
+            for (int i = 0; i < 3; ++i)
+                c[i] = quint16(std::clamp(m[i][0] * rgb[0] + m[i][1] * rgb[1] + m[i][2] * rgb[2],
+                                          0.0, 65535.0));
+            out.setPixel(x, y,
+                         to_srgb.map(QRgba64::fromRgba64(c[0], c[1], c[2], 65535)).toArgb32());
+        }
+    return out;
+}
+
+// The sibling rows at 20 px and at 60 px, each tile on the canvas blue.
+QImage sibling_panel(const QList<QImage> &tiles)
+{
+    const int gap = 6;
+    const int row_h = NATIVE_CELL_SIZE + 2 * gap;
+    const int width_20 = gap + 6 * (DEFAULT_CELL_SIZE + gap);
+    QImage panel(width_20 + 6 * (NATIVE_CELL_SIZE + gap) + gap, int(std::size(SIBLINGS)) * row_h,
+                 QImage::Format_ARGB32_Premultiplied);
+    panel.fill(QColor(230, 204, 179));
+    QPainter p(&panel);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    for (int row = 0; row < int(std::size(SIBLINGS)); ++row) {
+        int i = 0;
+        for (const int cell : SIBLINGS[row]) {
+            const QRect small(gap + i * (DEFAULT_CELL_SIZE + gap), row * row_h + gap,
+                              DEFAULT_CELL_SIZE, DEFAULT_CELL_SIZE);
+            const QRect big(width_20 + gap + i * (NATIVE_CELL_SIZE + gap), row * row_h + gap,
+                            NATIVE_CELL_SIZE, NATIVE_CELL_SIZE);
+            for (const QRect &r : {small, big}) {
+                p.fillRect(r, QColor(83, 157, 208));
+                p.drawImage(r, tiles[cell]);
+            }
+            ++i;
+        }
+    }
+    return panel;
+}
+
+bool write_sibling_sheet(const QList<QImage> &tiles, const QDir &out)
+{
+    const QImage normal = sibling_panel(tiles);
+    const QImage panels[] = {normal, simulated(normal, DEUTERANOPIA),
+                             simulated(normal, PROTANOPIA),
+                             normal.convertToFormat(QImage::Format_Grayscale8)};
+    const int count = int(std::size(panels));
+    QImage sheet(normal.width(), count * (normal.height() + 4) - 4,
+                 QImage::Format_ARGB32_Premultiplied);
+    sheet.fill(Qt::black);
+    QPainter p(&sheet);
+    for (int i = 0; i < count; ++i)
+        p.drawImage(0, i * (normal.height() + 4), panels[i]);
+    p.end();
+    return save(sheet, out.filePath(QStringLiteral("siblings.png")));
+}
+
 bool write_previews(const QDir &out)
 {
     QList<QImage> tiles;
@@ -105,7 +199,7 @@ bool write_previews(const QDir &out)
         if (!save(level, out.filePath(QStringLiteral("sample_level_%1.png").arg(cs))))
             return false;
     }
-    return true;
+    return write_sibling_sheet(tiles, out);
 }
 
 } // namespace

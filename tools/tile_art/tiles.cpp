@@ -61,21 +61,21 @@ void paint_tile(QPainter &p, int cell)
     case LASER_LEFT: face(p, Dir::Left); laser(p); break;
     case LASER_RIGHT: face(p, Dir::Right); laser(p); break;
 
-    case KEY: key(p, KEY_GOLD); break;
-    case KEY2: key(p, KEY_PINK); break;
-    case GATE: locked_gate(p, KEY_GOLD); break;
-    case GATE2: locked_gate(p, KEY_PINK); break;
+    case KEY: key(p, KEY_GOLD, false); break;
+    case KEY2: key(p, KEY_PINK, true); break;
+    case GATE: locked_gate(p, KEY_GOLD, false); break;
+    case GATE2: locked_gate(p, KEY_PINK, true); break;
     case GATE_LEFT: one_way_gate(p, Dir::Left); break;
     case GATE_RIGHT: one_way_gate(p, Dir::Right); break;
     case FLIPPER_GATE_LEFT: flipper_gate(p, Dir::Left); break;
     case FLIPPER_GATE_RIGHT: flipper_gate(p, Dir::Right); break;
 
-    case PORTAL_BLUE: portal(p, QColor(40, 96, 255)); break;
-    case PORTAL_ORANGE: portal(p, QColor(255, 138, 24)); break;
-    case PORTAL_PURPLE: portal(p, QColor(150, 56, 230)); break;
-    case PORTAL_RED: portal(p, QColor(226, 30, 36)); break;
-    case PORTAL_GREEN: portal(p, QColor(40, 196, 60)); break;
-    case PORTAL_YELLOW: portal(p, QColor(255, 226, 36)); break;
+    case PORTAL_BLUE: portal(p, QColor(40, 96, 255), Mark::Triangle); break;
+    case PORTAL_ORANGE: portal(p, QColor(255, 138, 24), Mark::Square); break;
+    case PORTAL_PURPLE: portal(p, QColor(150, 56, 230), Mark::Bar); break;
+    case PORTAL_RED: portal(p, QColor(226, 30, 36), Mark::Ring); break;
+    case PORTAL_GREEN: portal(p, QColor(40, 196, 60), Mark::Dot); break;
+    case PORTAL_YELLOW: portal(p, QColor(255, 226, 36), Mark::Diamond); break;
 
     case BUNNY: bunny(p, BunnyKind::Plain); break;
     case SCARED_BUNNY: bunny(p, BunnyKind::Scaredy); break;
@@ -84,10 +84,10 @@ void paint_tile(QPainter &p, int cell)
     case GOLD_BUNNY: bunny(p, BunnyKind::Gold); break;
     case CHOCOLATE_BUNNY: bunny(p, BunnyKind::Chocolate); break;
 
-    case BRONZE_BONUS: coin(p, QColor(200, 118, 50)); break;
-    case SILVER_BONUS: coin(p, QColor(200, 208, 218)); break;
-    case GOLD_BONUS: coin(p, QColor(255, 204, 30)); break;
-    case BLUE_BONUS: coin(p, QColor(44, 92, 255)); break;
+    case BRONZE_BONUS: coin(p, QColor(200, 118, 50), Mark::Bar); break;
+    case SILVER_BONUS: coin(p, QColor(200, 208, 218), Mark::Ring); break;
+    case GOLD_BONUS: coin(p, QColor(255, 204, 30), Mark::Star); break;
+    case BLUE_BONUS: coin(p, QColor(44, 92, 255), Mark::Square); break;
 
     case SHIELD: potion(p, PotionKind::Shield); break;
     case BEARSERK: potion(p, PotionKind::Bearserk); break;

@@ -111,6 +111,13 @@ void bunny(QPainter &p, BunnyKind kind)
         ellipse(p, {36, 27}, 3, 3.5, eye, 0);
     }
     ellipse(p, {30, 34}, 3, 2.5, QColor(236, 96, 130), 0);
+    if (kind == BunnyKind::Smart) {
+        // A mortarboard, its tassel in the feet's blue: a silhouette of its
+        // own, not only spectacles, so the smart bunny never passes for the plain one.
+        rect(p, QRectF(19, 12, 22, 8), QColor(44, 44, 62), 3);
+        polygon(p, {{3, 10}, {30, 2}, {57, 10}, {30, 18}}, QColor(44, 44, 62));
+        stroke(p, {{30, 10}, {52, 12}, {52, 24}}, 3.5, look.feet);
+    }
     if (kind == BunnyKind::Gold)
         polygon(p, {{48, 34}, {50, 39}, {55, 41}, {50, 43}, {48, 48}, {46, 43}, {41, 41},
                     {46, 39}},

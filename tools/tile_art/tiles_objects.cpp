@@ -69,19 +69,29 @@ void spring(QPainter &p)
     p.fillRect(QRectF(10, 14.5, 40, 2.5), QColor(255, 150, 150));
 }
 
-// A key: ring on the left, bit on the right. The matching gate uses the same colour.
-void key(QPainter &p, const QColor &colour)
+// A key: bow on the left, bit on the right. The matching gate uses the same
+// colour; the second key also has its own shape (a diamond bow, the bit on
+// top) and its gate the same diamond, for eyes that mix up the colours.
+void key(QPainter &p, const QColor &colour, bool second)
 {
     QPainterPath body;
-    body.addEllipse(QPointF(17, 30), 12, 12);
-    body.addRect(QRectF(26, 26, 29, 8));
-    body.addRect(QRectF(41, 33, 5, 11));
-    body.addRect(QRectF(50, 33, 5, 8));
-    body = body.simplified();
     QPainterPath hole;
-    hole.addEllipse(QPointF(17, 30), 4.5, 4.5);
+    if (second) {
+        body.addPolygon(QPolygonF({{17, 13}, {34, 30}, {17, 47}, {0, 30}}));
+        body.closeSubpath();
+        hole.addPolygon(QPolygonF({{17, 24}, {23, 30}, {17, 36}, {11, 30}}));
+        hole.closeSubpath();
+    } else {
+        body.addEllipse(QPointF(16, 30), 13, 13);
+        hole.addEllipse(QPointF(16, 30), 5, 5);
+    }
+    body.addRect(QRectF(26, 25, 31, 10));
+    const qreal bit_top = second ? 12 : 34;
+    body.addRect(QRectF(41, bit_top, 6, 14));
+    body.addRect(QRectF(51, second ? bit_top + 3 : bit_top, 6, 11));
+    body = body.simplified();
     shape(p, body.subtracted(hole), colour);
-    p.fillRect(QRectF(29, 27.5, 22, 2.5), colour.lighter(150));
+    p.fillRect(QRectF(32, 27, 20, 2.5), colour.lighter(150));
 }
 
 namespace {
@@ -99,8 +109,9 @@ void gate_frame(QPainter &p, const QColor &bars)
 
 } // namespace
 
-// Bars in the key's colour with a padlock of the same colour.
-void locked_gate(QPainter &p, const QColor &colour)
+// Bars in the key's colour with a padlock of the same colour; the second
+// gate's padlock bears its key's diamond instead of a keyhole.
+void locked_gate(QPainter &p, const QColor &colour, bool second)
 {
     gate_frame(p, colour);
     QPainterPath shackle;
@@ -109,6 +120,10 @@ void locked_gate(QPainter &p, const QColor &colour)
     inner.addRoundedRect(QRectF(25.5, 18.5, 9, 14), 4.5, 4.5);
     shape(p, shackle.subtracted(inner), QColor(200, 204, 214), 3);
     rect(p, QRectF(14, 27, 32, 22), colour, 3.5, 3);
+    if (second) {
+        mark(p, Mark::Diamond, {30, 38}, 8, WHITE, 3);
+        return;
+    }
     ellipse(p, {30, 35}, 3.5, 3.5, INK, 0);
     polygon(p, {{28, 36}, {32, 36}, {33, 44}, {27, 44}}, INK, 0);
 }
@@ -125,6 +140,8 @@ void one_way_gate(QPainter &p, Dir dir)
 }
 
 // Grey bars with a curved orange arrow: the gate flips over as it is passed.
+// The arrow swings from one top corner down to the far side, so the two
+// gates are mirror images across the whole cell, not only at the head.
 void flipper_gate(QPainter &p, Dir dir)
 {
     gate_frame(p, QColor(176, 182, 196));
@@ -135,36 +152,33 @@ void flipper_gate(QPainter &p, Dir dir)
     }
     // Drawn flipping to the right; mirrored for the left.
     QPainterPath turn;
-    turn.moveTo(12, 44);
-    turn.cubicTo(10, 16, 44, 12, 44, 34);
+    turn.moveTo(9, 15);
+    turn.cubicTo(30, 12, 44, 18, 45, 34);
     const QColor orange(255, 150, 30);
     p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(INK, 13, Qt::SolidLine, Qt::RoundCap));
+    p.setPen(QPen(INK, 15, Qt::SolidLine, Qt::RoundCap));
     p.drawPath(turn);
-    p.setPen(QPen(orange, 6, Qt::SolidLine, Qt::RoundCap));
+    p.setPen(QPen(orange, 8, Qt::SolidLine, Qt::RoundCap));
     p.drawPath(turn);
-    polygon(p, {{33, 32}, {55, 32}, {44, 47}}, orange);
+    polygon(p, {{31, 30}, {59, 30}, {45, 50}}, orange);
     p.restore();
 }
 
-// An oval ring with a dark heart and a swirl; only the colour differs.
-void portal(QPainter &p, const QColor &colour)
+// An oval ring with a dark heart. Every colour has its own white sign in the
+// heart, since saving pairs portals by colour and some colours look alike to
+// colour-blind eyes.
+void portal(QPainter &p, const QColor &colour, Mark sign)
 {
     QPainterPath ring;
-    ring.addEllipse(QPointF(30, 30), 21, 28);
+    ring.addEllipse(QPointF(30, 30), 23, 29);
     QPainterPath hole;
-    hole.addEllipse(QPointF(30, 30), 12, 18);
+    hole.addEllipse(QPointF(30, 30), 16, 22);
     shape(p, ring.subtracted(hole), colour);
-    ellipse(p, {30, 30}, 12, 18, colour.darker(260), 3);
-    QPainterPath swirl;
-    swirl.moveTo(30, 17);
-    swirl.cubicTo(40, 20, 40, 38, 30, 40);
-    swirl.cubicTo(24, 41, 23, 32, 29, 30);
+    ellipse(p, {30, 30}, 16, 22, colour.darker(260), 3);
     p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(colour.lighter(160), 3.5, Qt::SolidLine, Qt::RoundCap));
-    p.drawPath(swirl);
     p.setPen(QPen(WHITE, 3, Qt::SolidLine, Qt::RoundCap));
-    p.drawArc(QRectF(13, 6, 34, 48), 100 * 16, 60 * 16);
+    p.drawArc(QRectF(11, 5, 38, 50), 100 * 16, 60 * 16);
+    mark(p, sign, {30, 30}, 17, WHITE, 0);
 }
 
 } // namespace art

@@ -2,8 +2,6 @@
 // and the eraser tool.
 #include "families.h"
 
-#include <cmath>
-
 namespace art {
 
 namespace {
@@ -34,22 +32,6 @@ QPointF step(Dir dir)
     case Dir::Right: return {1, 0};
     }
     return {};
-}
-
-QPainterPath star(QPointF c, qreal outer, qreal inner)
-{
-    QPainterPath path;
-    for (int i = 0; i < 10; ++i) {
-        const qreal r = i % 2 ? inner : outer;
-        const qreal a = -M_PI / 2 + i * M_PI / 5;
-        const QPointF pt(c.x() + r * std::cos(a), c.y() + r * std::sin(a));
-        if (i == 0)
-            path.moveTo(pt);
-        else
-            path.lineTo(pt);
-    }
-    path.closeSubpath();
-    return path;
 }
 
 // A round badge with a thick rim: the look shared by the multipliers.
@@ -90,13 +72,15 @@ void moving_candy(QPainter &p, Dir dir)
     arrow(p, dir, QPointF(30, 30) + d * 17, 24, 30);
 }
 
-void coin(QPainter &p, const QColor &colour)
+// Coins of each worth carry their own sign, so worth never hangs on the
+// metal's colour alone.
+void coin(QPainter &p, const QColor &colour, Mark sign)
 {
     ellipse(p, {30, 30}, 25, 25, colour);
     p.setPen(QPen(colour.darker(150), 3.5));
     p.setBrush(Qt::NoBrush);
-    p.drawEllipse(QPointF(30, 30), 18, 18);
-    shape(p, star({30, 31}, 12, 5.5), colour.lighter(150), 2.5);
+    p.drawEllipse(QPointF(30, 30), 19, 19);
+    mark(p, sign, {30, 30.5}, 15);
     p.setPen(QPen(WHITE, 3.5, Qt::SolidLine, Qt::RoundCap));
     p.drawArc(QRectF(9, 9, 42, 42), 110 * 16, 50 * 16);
 }
@@ -153,7 +137,7 @@ void heart(QPainter &p)
 // A golden star with a multiplication sign.
 void multiplier(QPainter &p)
 {
-    shape(p, star({30, 32}, 28, 14), QColor(255, 200, 30));
+    shape(p, star_path({30, 32}, 28, 14), QColor(255, 200, 30));
     glyphs(p, QStringLiteral("x"), QRectF(21, 18, 18, 22), 6);
 }
 
