@@ -1,5 +1,6 @@
 #pragma once
 
+#include "canvas_geometry.h"
 #include "cell_types.h"
 #include "dialog_seam.h"
 
@@ -14,6 +15,8 @@
 class LevelServer;
 class LevelWidget;
 class QAction;
+class QHelpEvent;
+class QLabel;
 class QMenu;
 class QMouseEvent;
 class QKeyEvent;
@@ -154,6 +157,32 @@ protected:
 private:
     void recount_placements();
     std::unique_ptr<DialogSeam> _dialogs;
+
+    // --- Feedback: status bar, title, palette tooltips, keyboard reference, problem cells.
+public:
+    // The one way the current file changes, so the title follows it.
+    void _set_current_file(const QString &path);
+    QLabel *_status_cell = nullptr;    // "col, row" under the pointer, empty off the grid
+    QLabel *_status_tool = nullptr;    // "Brick — b"
+    QLabel *_status_problem = nullptr; // what the refused save objected to
+    QLabel *_status_counts = nullptr;  // the placement counters against their limits
+    // Cells the last refused save objected to; outlined until the next change of the level.
+    std::vector<CellPos> _problem_cells;
+    void _build_feedback();
+    void _update_title();
+    void _update_status_tool();
+    void _update_status_counts();
+    void _on_hover(QMouseEvent *event);
+    void _on_pointer_left();
+    void _on_tooltip(QHelpEvent *event);
+    void _show_level_problem();
+    void _clear_level_problem();
+    void _action_keyboard_shortcuts();
+
+signals:
+    void current_file_changed(const QString &path);
+    // The level checks refused the level; emitted before their warning shows.
+    void level_check_failed();
 };
 
 struct LevelSources;
