@@ -98,9 +98,9 @@ void BenchHover::move_to_another_cell()
         send_move(at_a ? a : b);
         ++moves;
     }
+    // Each move repaints the label once and the canvas never.
     QCOMPARE(canvas_paints.paints, 0);
-    qInfo("moves %d, status label paints %d, canvas paints %d", moves, label_paints.paints,
-          canvas_paints.paints);
+    QCOMPARE(label_paints.paints, moves);
 }
 
 void BenchHover::move_within_one_cell()
