@@ -157,7 +157,7 @@ void TestFeedback::hovering_repaints_no_canvas_and_paints_nothing()
     QVERIFY(QTest::qWaitForWindowExposed(editor.get()));
     QVERIFY(canvas()->hasMouseTracking());
     editor->current_cell_type = BRICK;
-    QCoreApplication::processEvents();
+    QTest::qWait(50); // the first paints are over
     PaintCounter counter;
     canvas()->installEventFilter(&counter);
     const QString before = editor->_get_level_text();
