@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QImage>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QPaintEvent>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -213,7 +214,14 @@ void TestCanvas::window_has_fixed_sizes()
     QCOMPARE(e.minimumSize(), e.maximumSize());
     QCOMPARE(e.size(), e.minimumSize());
     QCOMPARE(e.width(), canvas.width());
-    QCOMPARE(e.height(), canvas.height() + e.menuBar()->sizeHint().height());
+    QCOMPARE(e.height(),
+             canvas.height() + e.menuBar()->sizeHint().height() + e.statusBar()->sizeHint().height());
+    // The status bar adds its height below; the canvas stays right under the menu bar.
+    e.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&e));
+    QCOMPARE(w->geometry().topLeft(), QPoint(0, e.menuBar()->sizeHint().height()));
+    QCOMPARE(e.statusBar()->geometry().top(), w->geometry().bottom() + 1);
+    QCOMPARE(e.statusBar()->geometry().bottom(), e.height() - 1);
     QCOMPARE(paint_editor().size(), canvas);
 
     // A new size follows the stored cell size.

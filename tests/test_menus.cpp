@@ -47,6 +47,7 @@ QList<Row> expected_rows()
         {"Help", "About", ""},
         {"Help", "Testing Help", ""},
         {"Help", "Tips", ""},
+        {"Help", "Keyboard Shortcuts", ""},
     };
 }
 
@@ -178,6 +179,8 @@ void TestMenus::entry_runs_its_command_data()
                                       << "Clear All Recent";
     QTest::newRow("About") << "Help" << "About" << "message" << "About";
     QTest::newRow("Tips") << "Help" << "Tips" << "message" << "Tips";
+    QTest::newRow("Keyboard Shortcuts") << "Help" << "Keyboard Shortcuts" << "exec"
+                                        << "Keyboard Shortcuts";
 }
 
 void TestMenus::entry_runs_its_command()

@@ -452,20 +452,23 @@ void TestPalette::key_area_picture()
             red += colour(x, y) == FRAME_RED && !t.adjusted(-6, -6, 6, 6).contains(x, y);
     QCOMPARE(red, 0);
 
-    // The letters: white glyphs whose ink starts at their position and stands
-    // on the baseline, one per labelled place, and no ink anywhere else in the
-    // label strip. Ink is any grey lighter than the strip's own background.
+    // The letters: white glyphs in a dark ring one pixel wide, whose ink starts
+    // at their position (the ring one pixel before it) and stands on the
+    // baseline (the ring one pixel below), one per labelled place, and no ink
+    // anywhere else in the label strip. Ink is any grey other than the strip's
+    // own background.
     QCOMPARE(label_position(0, cs), QPoint(first_letter_x, baseline));
     const QColor strip = colour(GRID_WIDTH * cs - 2, GRID_HEIGHT * cs + 2);
     QVERIFY(strip != Qt::white);
     auto ink = [&](int x, int y) {
         const QColor c = colour(x, y);
-        return c.red() == c.green() && c.green() == c.blue() && c.red() > strip.lightness();
+        return c.red() == c.green() && c.green() == c.blue() && c != strip;
     };
     QImage seen(picture.size(), QImage::Format_Mono);
     seen.fill(0);
     int white = 0; // the pen's own colour, where a stem covers whole pixels
     for (const PaletteLabel &label : labels) {
+        int dark = 0, light = 0;
         const QPoint at = label_position(label.index, cs);
         QCOMPARE(at, QPoint(first_letter_x + label.index * xdiff, baseline));
         int min_x = INT_MAX, max_y = INT_MIN, min_y = INT_MAX;
@@ -475,6 +478,8 @@ void TestPalette::key_area_picture()
                     continue;
                 seen.setPixel(x, y, 1);
                 white += colour(x, y) == Qt::white;
+                dark += colour(x, y).lightness() < 64;
+                light += colour(x, y).lightness() > 200;
                 min_x = std::min(min_x, x);
                 min_y = std::min(min_y, y);
                 max_y = std::max(max_y, y);
@@ -483,23 +488,32 @@ void TestPalette::key_area_picture()
         const QString what = QStringLiteral("letter %1 at %2: ink x from %3, y %4..%5")
                                  .arg(QLatin1Char(label.letter)).arg(at.x()).arg(min_x)
                                  .arg(min_y).arg(max_y);
-        QVERIFY2(min_x >= at.x() && min_x <= at.x() + 3, qPrintable(what));
-        QVERIFY2(max_y == baseline - 1 || max_y == baseline, qPrintable(what));
+        QVERIFY2(min_x >= at.x() - 2 && min_x <= at.x() + 2, qPrintable(what));
+        QVERIFY2(max_y == baseline || max_y == baseline + 1, qPrintable(what));
         QVERIFY2(min_y > GRID_HEIGHT * cs && min_y < baseline - 3, qPrintable(what));
+        // Readable on any background: light letter, dark ring.
+        QVERIFY2(dark > 0 && light > 0, qPrintable(what));
     }
     QVERIFY(white > 0);
     // Pixel for pixel: the same letters drawn with the canvas's font at the
-    // positions of the table, over the strip's background.
+    // positions of the table, over the strip's background, each white letter on
+    // a dark ring made of the letter shifted one pixel to its eight neighbours.
     QImage expected(picture.width(), top - 6 - (GRID_HEIGHT * cs + 1), QImage::Format_RGB32);
     expected.fill(strip);
     {
         QPainter painter(&expected);
-        painter.setPen(Qt::white);
         painter.setFont(editor_->_level_widget->font());
         painter.translate(0, -(GRID_HEIGHT * cs + 1));
-        for (const PaletteLabel &label : labels)
-            painter.drawText(first_letter_x + label.index * xdiff, baseline,
-                             QString(QLatin1Char(label.letter)));
+        for (const PaletteLabel &label : labels) {
+            const QString letter(QLatin1Char(label.letter));
+            const QPoint at(first_letter_x + label.index * xdiff, baseline);
+            painter.setPen(QColor(32, 32, 32));
+            for (const QPoint d : {QPoint(-1, -1), QPoint(0, -1), QPoint(1, -1), QPoint(-1, 0),
+                                   QPoint(1, 0), QPoint(-1, 1), QPoint(0, 1), QPoint(1, 1)})
+                painter.drawText(at + d, letter);
+            painter.setPen(Qt::white);
+            painter.drawText(at, letter);
+        }
     }
     QCOMPARE(picture.copy(0, GRID_HEIGHT * cs + 1, picture.width(), expected.height()), expected);
     for (int y = GRID_HEIGHT * cs + 1; y < top - 6; ++y)

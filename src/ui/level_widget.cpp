@@ -129,8 +129,11 @@ void LevelWidget::paintEvent(QPaintEvent *event)
     const Grid &grid = (_preview || !_editor) ? _grid : _editor->grid;
     const LevelMarks marks{!_preview, _editor ? qint64(_editor->level_width) : GRID_WIDTH};
     _tiles_drawn = paint_level(painter, grid, marks, cs, clip, level_widget::cell_pixmap);
-    if (!_preview)
+    if (!_preview) {
+        if (_editor && !_editor->_problem_cells.empty())
+            paint_problem_cells(painter, cs, _editor->_problem_cells);
         _paint_key_area(painter, cs, clip);
+    }
 }
 
 void LevelWidget::_paint_key_area(QPainter &painter, int cs, const QRect &clip)
@@ -156,8 +159,36 @@ void LevelWidget::_paint_key_area(QPainter &painter, int cs, const QRect &clip)
     for (int o = 2; o <= 4; ++o)
         painter.drawRect(framed.x() - o, framed.y() - o, cs + 2 * o, cs + 2 * o);
 
-    painter.setPen(QPen(QColor(255, 255, 255)));
+    // White alone cannot be read on a light window background: each letter gets a
+    // dark ring one pixel wide, drawn as the letter shifted to its eight neighbours.
     painter.setFont(font());
-    for (const PaletteLabel &label : labels)
-        painter.drawText(label_position(label.index, cs), QString(QLatin1Char(label.letter)));
+    for (const PaletteLabel &label : labels) {
+        const QPoint at = label_position(label.index, cs);
+        const QString letter(QLatin1Char(label.letter));
+        painter.setPen(QColor(32, 32, 32));
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (dx || dy)
+                    painter.drawText(at + QPoint(dx, dy), letter);
+        painter.setPen(QColor(255, 255, 255));
+        painter.drawText(at, letter);
+    }
+}
+
+void LevelWidget::paint_problem_cells(QPainter &painter, int cs, const std::vector<CellPos> &cells)
+{
+    // A red ring inside each cell with a white line within it, so it stands out on
+    // the sky, on the black cover and on a red tile alike; it stays inside the cell,
+    // so a one-cell repaint takes it away.
+    const int t = std::max(2, cs / 10);
+    for (const CellPos &cell : cells) {
+        const QRect r = cell_rect(cell.col, cell.row, cs);
+        painter.fillRect(r.x(), r.y(), cs, t, QColor(255, 0, 0));
+        painter.fillRect(r.x(), r.bottom() - t + 1, cs, t, QColor(255, 0, 0));
+        painter.fillRect(r.x(), r.y(), t, cs, QColor(255, 0, 0));
+        painter.fillRect(r.right() - t + 1, r.y(), t, cs, QColor(255, 0, 0));
+        painter.setPen(QPen(QColor(255, 255, 255), 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(r.x() + t, r.y() + t, cs - 2 * t - 1, cs - 2 * t - 1);
+    }
 }

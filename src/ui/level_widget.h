@@ -6,6 +6,8 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include <vector>
+
 class PWKEditor;
 class QPainter;
 
@@ -52,6 +54,7 @@ protected:
 private:
     void _adjust_blank_cols();
     void draw_tile(QPainter &painter, int cell, const QRect &target);
+    static void paint_problem_cells(QPainter &painter, int cs, const std::vector<CellPos> &cells);
 
     PWKEditor *_editor = nullptr;
     bool _preview = false;

@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QHelpEvent>
 #include <QMenu>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -30,6 +31,7 @@ PWKEditor::PWKEditor()
 
     _build_menus();
     _connect_events();
+    _build_feedback();
     _update_window_size();
 
     _http_server.reset();
@@ -78,7 +80,14 @@ bool PWKEditor::eventFilter(QObject *watched, QEvent *event)
             _on_mouse_press(static_cast<QMouseEvent *>(event));
             return true;
         case QEvent::MouseMove:
+            _on_hover(static_cast<QMouseEvent *>(event));
             _on_mouse_move(static_cast<QMouseEvent *>(event));
+            return true;
+        case QEvent::Leave:
+            _on_pointer_left();
+            break;
+        case QEvent::ToolTip:
+            _on_tooltip(static_cast<QHelpEvent *>(event));
             return true;
         case QEvent::MouseButtonRelease:
             _on_mouse_release(static_cast<QMouseEvent *>(event));

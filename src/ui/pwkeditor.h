@@ -1,5 +1,6 @@
 #pragma once
 
+#include "canvas_geometry.h"
 #include "cell_types.h"
 #include "dialog_seam.h"
 #include "recovery_file.h"
@@ -16,6 +17,8 @@
 class LevelServer;
 class LevelWidget;
 class QAction;
+class QHelpEvent;
+class QLabel;
 class QMenu;
 class QMouseEvent;
 class QKeyEvent;
@@ -177,6 +180,32 @@ public:
     QTimer *_recovery_timer = nullptr;
     QDateTime _recovery_changed_at;
     static constexpr int RECOVERY_DELAY_MS = 2000;
+
+    // --- Feedback: status bar, title, palette tooltips, keyboard reference, problem cells.
+public:
+    // The one way the current file changes, so the title follows it.
+    void _set_current_file(const QString &path);
+    QLabel *_status_cell = nullptr;    // "col, row" under the pointer, empty off the grid
+    QLabel *_status_tool = nullptr;    // "Brick — b"
+    QLabel *_status_problem = nullptr; // what the refused save objected to
+    QLabel *_status_counts = nullptr;  // the placement counters against their limits
+    // Cells the last refused save objected to; outlined until the next change of the level.
+    std::vector<CellPos> _problem_cells;
+    void _build_feedback();
+    void _update_title();
+    void _update_status_tool();
+    void _update_status_counts();
+    void _on_hover(QMouseEvent *event);
+    void _on_pointer_left();
+    void _on_tooltip(QHelpEvent *event);
+    void _show_level_problem();
+    void _clear_level_problem();
+    void _action_keyboard_shortcuts();
+
+signals:
+    void current_file_changed(const QString &path);
+    // The level checks refused the level; emitted before their warning shows.
+    void level_check_failed();
 };
 
 struct LevelSources;

@@ -203,4 +203,5 @@ void PWKEditor::_repaint_key()
     const int cs = cell_size();
     const int kp = key_padding(cs);
     _level_widget->update(0, key_offset(cs) - 10, GRID_WIDTH * cs, 20 + 2 * (cs + kp));
+    _update_status_tool();
 }

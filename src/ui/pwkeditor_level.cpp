@@ -106,7 +106,7 @@ void PWKEditor::_action_clear()
 {
     QMutexLocker locker(&_level_mutex);
     _init_grid();
-    _current_file.clear();
+    _set_current_file(QString());
 }
 
 void PWKEditor::_action_clear_fill(CellType fill)
@@ -122,7 +122,7 @@ void PWKEditor::_action_clear_fill(CellType fill)
         _level_widget->update();
     emit level_changed();
     _set_saved(false);
-    _current_file.clear();
+    _set_current_file(QString());
 }
 
 QString PWKEditor::_get_level_text() const
@@ -159,6 +159,7 @@ bool PWKEditor::_verify_level()
     const LevelCheck check = check_level(grid);
     if (check == LevelCheck::Ok)
         return true;
+    emit level_check_failed();
     dialogs().warning(this, QStringLiteral("Invalid Level"), level_check_message(check));
     return false;
 }
@@ -187,12 +188,20 @@ void PWKEditor::open_file(const QString &path)
         return;
     }
     _load_level_data(file.text);
-    _current_file = path;
+    _set_current_file(path);
     prefs::add_to_recent(path);
 }
 
 void PWKEditor::open_cloud_level(const QString &level_data)
 {
     _load_level_data(level_data);
-    _current_file.clear();
+    _set_current_file(QString());
+}
+
+void PWKEditor::_set_current_file(const QString &path)
+{
+    if (_current_file == path)
+        return;
+    _current_file = path;
+    emit current_file_changed(path);
 }

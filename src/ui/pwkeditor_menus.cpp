@@ -102,6 +102,8 @@ void PWKEditor::_build_menus()
     _add_action(help, QStringLiteral("About"), [this] { _action_about(); });
     _add_action(help, QStringLiteral("Testing Help"), [this] { _action_testing_help(); });
     _add_action(help, QStringLiteral("Tips"), [this] { _action_tips(); });
+    _add_action(help, QStringLiteral("Keyboard Shortcuts"),
+                [this] { _action_keyboard_shortcuts(); });
 
 #ifdef Q_OS_MACOS
     clear_macos_help_menu();
@@ -187,7 +189,7 @@ void PWKEditor::_action_save_as()
         return;
     }
     prefs::set_chooser_dir(directory_of(path));
-    _current_file = path;
+    _set_current_file(path);
     _set_saved(true);
     prefs::add_to_recent(path);
 }

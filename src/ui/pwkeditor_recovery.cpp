@@ -84,7 +84,7 @@ void PWKEditor::_offer_recovery()
                                            QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
     if (answer == QMessageBox::Yes) {
         _load_level_data(offered.snapshot.level_text);
-        _current_file = offered.snapshot.current_file;
+        _set_current_file(offered.snapshot.current_file);
         _set_saved(false);
         _recovery_changed_at = offered.snapshot.changed;
         // Our own copy is on disk before the old one goes.

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "cell_types.h"
+
+#include <QString>
+
+// What the designer reads about a tool: its name and the key that reaches it.
+// The keys come from the same tables the key handler steps through (palette.h).
+
+// "Brick", "Orange portal"; empty for a kind that is no palette tool.
+QString tool_name(CellType tool);
+// The key whose release reaches the tool ("b"), or empty when no key does.
+QString tool_key(CellType tool);
+// "Brick — b"; a tool that no key reaches says "Space/Tab cycle".
+QString tool_caption(CellType tool);

@@ -1,0 +1,111 @@
+#include "keyboard_reference.h"
+
+#include "level_widget.h"
+#include "palette.h"
+#include "tool_names.h"
+
+#include <QAction>
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int ICON_SIDE = 24;
+
+QTreeWidget *make_tree(const QString &key_heading, const QString &what_heading, QWidget *parent)
+{
+    auto *tree = new QTreeWidget(parent);
+    tree->setColumnCount(2);
+    tree->setHeaderLabels({key_heading, what_heading});
+    tree->setIconSize(QSize(ICON_SIDE, ICON_SIDE));
+    tree->setRootIsDecorated(false);
+    tree->setSelectionMode(QAbstractItemView::NoSelection);
+    tree->setFocusPolicy(Qt::NoFocus);
+    tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    return tree;
+}
+
+// The keys are case-blind; shown as they stand on a keycap and over the palette.
+QString keycap(char key)
+{
+    return QString(QLatin1Char(key)).toUpper();
+}
+
+QTreeWidgetItem *tool_item(CellType tool)
+{
+    auto *item = new QTreeWidgetItem({QString(), tool_name(tool)});
+    const QPixmap *tile = level_widget::cell_pixmap(tool);
+    if (tile && !tile->isNull())
+        item->setIcon(1, QIcon(tile->scaled(ICON_SIDE, ICON_SIDE, Qt::IgnoreAspectRatio,
+                                            Qt::FastTransformation)));
+    return item;
+}
+
+void add_menu_shortcuts(QTreeWidget *tree, const QMenu *menu, const QString &path)
+{
+    for (QAction *action : menu->actions()) {
+        const QString label = path + QStringLiteral(" \u203a ") + action->text();
+        if (action->menu()) {
+            add_menu_shortcuts(tree, action->menu(), label);
+            continue;
+        }
+        for (const QKeySequence &shortcut : action->shortcuts())
+            tree->addTopLevelItem(
+                new QTreeWidgetItem({shortcut.toString(QKeySequence::NativeText), label}));
+    }
+}
+
+} // namespace
+
+KeyboardReferenceDialog::KeyboardReferenceDialog(const QMenuBar *menus, QWidget *parent)
+    : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Keyboard Shortcuts"));
+    auto *layout = new QVBoxLayout(this);
+
+    auto *intro = new QLabel(
+        QStringLiteral("Tool keys act on the canvas when a key is released; Shift makes no "
+                       "difference. A key with several tools steps to the next one each time."),
+        this);
+    intro->setWordWrap(true);
+    layout->addWidget(intro);
+
+    _tool_keys = make_tree(QStringLiteral("Key"), QStringLiteral("Tool"), this);
+    _tool_keys->setRootIsDecorated(true);
+    _tool_keys->addTopLevelItem(new QTreeWidgetItem(
+        {QStringLiteral("Space / Tab"),
+         QStringLiteral("Next tool in palette order, after Eraser back to Bear")}));
+    for (const SingleKey &single : singles) {
+        QTreeWidgetItem *item = tool_item(single.tool);
+        item->setText(0, keycap(single.key));
+        _tool_keys->addTopLevelItem(item);
+    }
+    for (const CycleKey &cycle : cycles) {
+        QStringList names;
+        for (CellType tool : cycle.tools)
+            names << tool_name(tool);
+        auto *group = new QTreeWidgetItem({keycap(cycle.key), names.join(QStringLiteral(" \u2192 "))});
+        for (CellType tool : cycle.tools)
+            group->addChild(tool_item(tool));
+        _tool_keys->addTopLevelItem(group);
+    }
+    _tool_keys->expandAll();
+    layout->addWidget(_tool_keys, 3);
+
+    _menu_keys = make_tree(QStringLiteral("Shortcut"), QStringLiteral("Menu entry"), this);
+    if (menus)
+        for (QAction *action : menus->actions())
+            if (action->menu())
+                add_menu_shortcuts(_menu_keys, action->menu(), action->text());
+    layout->addWidget(_menu_keys, 1);
+
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+    resize(560, 640);
+}

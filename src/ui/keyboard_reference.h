@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QDialog>
+
+class QMenuBar;
+class QTreeWidget;
+
+// Help › Keyboard Shortcuts: every tool key with the tiles it reaches, read from
+// the tables the key handler uses, and every shortcut of the menu bar as built,
+// so the reference cannot drift from either.
+class KeyboardReferenceDialog : public QDialog {
+    Q_OBJECT
+public:
+    KeyboardReferenceDialog(const QMenuBar *menus, QWidget *parent = nullptr);
+
+    // Column 0 the key, column 1 what it does; a cycle key's children are its tools.
+    QTreeWidget *tool_keys() const { return _tool_keys; }
+    // Column 0 the shortcut as the platform writes it, column 1 "Menu › Entry".
+    QTreeWidget *menu_keys() const { return _menu_keys; }
+
+private:
+    QTreeWidget *_tool_keys = nullptr;
+    QTreeWidget *_menu_keys = nullptr;
+};
