@@ -2,6 +2,7 @@
 
 #include "cell_types.h"
 #include "dialog_seam.h"
+#include "level_commands.h"
 
 #include <QMainWindow>
 #include <QRecursiveMutex>
@@ -154,6 +155,22 @@ protected:
 private:
     void recount_placements();
     std::unique_ptr<DialogSeam> _dialogs;
+
+    // --- Undo and redo. ------------------------------------------------------------------
+public:
+    // Edit menu: Undo and Redo, after a separator.
+    void _build_undo_actions(QMenu *edit);
+    QAction *_undo_action = nullptr;
+    QAction *_redo_action = nullptr;
+    // Mouse editing notes each cell before writing it, for the stroke's history step.
+    void _note_cell(int col, int row) { _history->note_cell(col, row); }
+    // Keys pressed with Ctrl, Alt or Meta belong to the menus: their release picks no
+    // tool, even when the modifier was let go first.
+    void _note_chord_key(QKeyEvent *event);
+    bool _is_chord_release(QKeyEvent *event);
+    QList<int> _chord_keys;
+    // Declared last, so destroyed first, while the level its steps point into still exists.
+    std::unique_ptr<LevelHistory> _history = std::make_unique<LevelHistory>(*this);
 };
 
 struct LevelSources;
