@@ -218,6 +218,8 @@ void TestUndo::run(const QString &op)
         stroke(CRATE, {{35, 4}, {36, 4}, {36, 5}});
     } else if (op == u"bear") {
         stroke(BEAR, {{20, 4}, {21, 4}, {22, 5}});
+    } else if (op == u"bear far") {
+        stroke(BEAR, {{40, 3}}); // where narrowing takes it away
     } else if (op == u"bear back") {
         stroke(BEAR, {{15, 10}, {14, 10}});
     } else if (op == u"door on the press only") {
@@ -283,7 +285,7 @@ void TestUndo::undo_all_then_redo_all_data()
     QTest::newRow("limits change") << QStringList{"wide"} << 1 << "Undo Change Level Limits"
                                    << false << false;
     QTest::newRow("narrowing wipes columns")
-        << QStringList{"wide", "paint far", "bear", "narrow"} << 4
+        << QStringList{"wide", "paint far", "bear far", "narrow"} << 4
         << "Undo Change Level Limits" << false << false;
     QTest::newRow("open") << QStringList{"paint", "open"} << 2 << "Undo Open a.txt" << true
                           << true;
@@ -314,6 +316,8 @@ void TestUndo::undo_all_then_redo_all()
     for (const QString &op : ops)
         run(op);
     const State end = state();
+    if (QByteArray(QTest::currentDataTag()) == "narrowing wipes columns")
+        QCOMPARE(count(editor_->grid).bears, 0);
     QCOMPARE(stack().count(), steps);
     QCOMPARE(editor_->_undo_action->text(), undo_text);
     QCOMPARE(editor_->_current_file, ends_in_a ? a_path_ : QString());

@@ -169,7 +169,7 @@ public:
     void _note_chord_key(QKeyEvent *event);
     bool _is_chord_release(QKeyEvent *event);
     QList<int> _chord_keys;
-    // Declared last, so destroyed first, while the level its steps point into still exists.
+    // The history of the level's changes; Undo and Redo walk it.
     std::unique_ptr<LevelHistory> _history = std::make_unique<LevelHistory>(*this);
 };
 
