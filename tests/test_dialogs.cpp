@@ -221,7 +221,9 @@ void TestDialogs::limits_done_applies_fields()
         const QList<int> got{editor->level_width, editor->bonus_timer_minutes,
                              editor->bonus_timer_seconds, editor->survival_bonus};
         QCOMPARE(got, expected);
-        QCOMPARE(editor->_saved, saved);
+        // New limits are an unsaved change; Done that changes nothing is none.
+        const bool changed = expected != QList<int>{29, 3, 0, 100};
+        QCOMPARE(editor->_saved, saved && !changed);
     }
 }
 
@@ -297,7 +299,7 @@ void TestDialogs::limits_real_modal_dialog_end_to_end()
     QVERIFY(seen);
     QCOMPARE(editor->level_width, 45);
     QCOMPARE(editor->survival_bonus, 777);
-    QVERIFY(editor->_saved);
+    QVERIFY(!editor->_saved); // so Quit asks before the narrowed columns are lost
     QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
 }
 

@@ -637,8 +637,12 @@ void TestEditing::key_release_picks_the_tool_data()
     QTest::newRow("shift m") << int(MINE_UP) << int(Qt::Key_M) << int(Qt::ShiftModifier)
                              << int(MINE_DOWN);
     QTest::newRow("e") << int(BAR) << int(Qt::Key_E) << 0 << int(ERASER);
-    QTest::newRow("modifiers are not looked at") << int(BRICK) << int(Qt::Key_B)
-                                         << int(Qt::ControlModifier) << int(SOLID_BRICK);
+    QTest::newRow("ctrl b belongs to the menus") << int(BRICK) << int(Qt::Key_B)
+                                                 << int(Qt::ControlModifier) << int(BRICK);
+    QTest::newRow("alt b belongs to the menus") << int(BRICK) << int(Qt::Key_B)
+                                                << int(Qt::AltModifier) << int(BRICK);
+    QTest::newRow("meta b belongs to the menus") << int(BRICK) << int(Qt::Key_B)
+                                                 << int(Qt::MetaModifier) << int(BRICK);
     QTest::newRow("q does nothing") << int(BRICK) << int(Qt::Key_Q) << 0 << int(BRICK);
     QTest::newRow("digit does nothing") << int(BRICK) << int(Qt::Key_5) << 0 << int(BRICK);
 }

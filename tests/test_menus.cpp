@@ -37,6 +37,10 @@ QList<Row> expected_rows()
         {"Edit", "Clear with solid blocks", ""},
         {"Edit", "Clear with ladders", ""},
         {"Edit", "Clear with bars", ""},
+        {"Edit", sep, ""},
+        {"Edit", "Undo", "Ctrl+Z"},
+        // Qt's own redo keys for the platform come first: Ctrl+Shift+Z here.
+        {"Edit", "Redo", QKeySequence(QKeySequence::Redo).toString(QKeySequence::PortableText)},
         {"Size", "Use Small Window Size", ""},
         {"Size", "Use Normal Window Size", ""},
         {"Size", "Use Large Window Size", ""},

@@ -58,14 +58,18 @@ EditWidthDialog::EditWidthDialog(PWKEditor *editor, QWidget *parent)
 
 void EditWidthDialog::_on_done()
 {
-    for (const auto &[key, input] : _inputs) {
-        const auto value = parse_integer(input->text());
-        if (!value)
-            continue;
-        // Beyond an int the number is clamped like any other out-of-range value.
-        const qint64 clamped = std::clamp<qint64>(*value, std::numeric_limits<int>::min(),
-                                                  std::numeric_limits<int>::max());
-        _editor->set_property(key, int(clamped));
+    {
+        // All fields together are one step of the editor's history.
+        const LevelStep step(*_editor, LevelStep::Whole, QStringLiteral("Change Level Limits"));
+        for (const auto &[key, input] : _inputs) {
+            const auto value = parse_integer(input->text());
+            if (!value)
+                continue;
+            // Beyond an int the number is clamped like any other out-of-range value.
+            const qint64 clamped = std::clamp<qint64>(*value, std::numeric_limits<int>::min(),
+                                                      std::numeric_limits<int>::max());
+            _editor->set_property(key, int(clamped));
+        }
     }
     accept();
 }

@@ -66,6 +66,8 @@ QAction *PWKEditor::_add_action(QMenu *menu, const QString &label, std::function
 
 void PWKEditor::_set_saved(bool saved)
 {
+    if (_history->take_saved(saved))
+        return; // settled by the history step being recorded
     if (_saved == saved)
         return;
     _saved = saved;
@@ -92,7 +94,12 @@ bool PWKEditor::eventFilter(QObject *watched, QEvent *event)
         case QEvent::MouseButtonRelease:
             _on_mouse_release(static_cast<QMouseEvent *>(event));
             return true;
+        case QEvent::ShortcutOverride:
+            // Seen, not taken: the menus' shortcuts must still fire.
+            _note_chord_key(static_cast<QKeyEvent *>(event));
+            break;
         case QEvent::KeyPress:
+            _note_chord_key(static_cast<QKeyEvent *>(event));
             _on_key_press(static_cast<QKeyEvent *>(event));
             return true;
         case QEvent::KeyRelease:

@@ -3,6 +3,7 @@
 #include "canvas_geometry.h"
 #include "cell_types.h"
 #include "dialog_seam.h"
+#include "level_commands.h"
 #include "recovery_file.h"
 
 #include <QDateTime>
@@ -206,6 +207,22 @@ signals:
     void current_file_changed(const QString &path);
     // The level checks refused the level; emitted before their warning shows.
     void level_check_failed();
+
+    // --- Undo and redo. ------------------------------------------------------------------
+public:
+    // Edit menu: Undo and Redo, after a separator.
+    void _build_undo_actions(QMenu *edit);
+    QAction *_undo_action = nullptr;
+    QAction *_redo_action = nullptr;
+    // Mouse editing notes each cell before writing it, for the stroke's history step.
+    void _note_cell(int col, int row) { _history->note_cell(col, row); }
+    // Keys pressed with Ctrl, Alt or Meta belong to the menus: their release picks no
+    // tool, even when the modifier was let go first.
+    void _note_chord_key(QKeyEvent *event);
+    bool _is_chord_release(QKeyEvent *event);
+    QList<int> _chord_keys;
+    // The history of the level's changes; Undo and Redo walk it.
+    std::unique_ptr<LevelHistory> _history = std::make_unique<LevelHistory>(*this);
 };
 
 struct LevelSources;

@@ -66,6 +66,7 @@ void remove_other_pieces(PWKEditor &editor, CellType piece, int target_col, int 
         for (int row = 0; row < GRID_HEIGHT; ++row) {
             if (editor.grid[col][row] != piece || (col == target_col && row == target_row))
                 continue;
+            editor._note_cell(col, row);
             editor.grid[col][row] = EMPTY;
             editor._repaint_cell(col, row);
             break;
@@ -106,6 +107,7 @@ void PWKEditor::_on_mouse_press(QMouseEvent *event)
     if (col >= level_width)
         return;
 
+    const LevelStep step(*this, LevelStep::StrokeStart);
     QMutexLocker locker(&_level_mutex);
     if (is_unique_piece(grid[col][row]))
         return;
@@ -133,6 +135,7 @@ void PWKEditor::_on_mouse_move(QMouseEvent *event)
     if (col == _last_x && row == _last_y)
         return;
 
+    const LevelStep step(*this, LevelStep::StrokeMore);
     QMutexLocker locker(&_level_mutex);
     const CellType old = grid[col][row];
     if (is_unique_piece(old))
@@ -144,6 +147,7 @@ void PWKEditor::_on_mouse_move(QMouseEvent *event)
     move_counters(*this, old, _drag_type);
     _last_x = col;
     _last_y = row;
+    _note_cell(col, row);
     grid[col][row] = _drag_type;
     _repaint_cell(col, row);
     emit level_changed();
@@ -172,12 +176,15 @@ CellType PWKEditor::_toggle_cell(int col, int row)
     if (is_unique_piece(placed))
         remove_other_pieces(*this, placed, col, row);
     move_counters(*this, old, placed);
+    _note_cell(col, row);
     grid[col][row] = placed;
     return placed;
 }
 
 void PWKEditor::_on_key_release(QKeyEvent *event)
 {
+    if (_is_chord_release(event))
+        return;
     const CellType next = next_tool_for_key(current_cell_type, event->key(), event->text());
     if (next == current_cell_type)
         return;

@@ -10,6 +10,8 @@
 #include "prefs.h"
 #include "utf8_text.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 
 Grid PWKEditor::_make_grid() const
@@ -104,6 +106,7 @@ void PWKEditor::set_property(const QString &key, int value)
 
 void PWKEditor::_action_clear()
 {
+    const LevelStep step(*this, LevelStep::WholeKeepingSaved, QStringLiteral("Clear All"));
     QMutexLocker locker(&_level_mutex);
     _init_grid();
     _set_current_file(QString());
@@ -111,6 +114,7 @@ void PWKEditor::_action_clear()
 
 void PWKEditor::_action_clear_fill(CellType fill)
 {
+    const LevelStep step(*this, LevelStep::Whole, clear_step_name(fill));
     QMutexLocker locker(&_level_mutex);
     _init_grid();
     for (GridColumn &col : grid)
@@ -139,6 +143,7 @@ QByteArray PWKEditor::level_text_for_server() const
 void PWKEditor::_load_level_data(const QString &level_data)
 {
     const LevelData level = read_level_text(level_data);
+    const LevelStep step(*this, LevelStep::Whole, QStringLiteral("Load Level"));
     QMutexLocker locker(&_level_mutex);
     grid = level.grid;
     level_width = level.width;
@@ -187,13 +192,19 @@ void PWKEditor::open_file(const QString &path)
         dialogs().warning(this, QStringLiteral("Error"), open_error_message(file.error));
         return;
     }
-    _load_level_data(file.text);
-    _set_current_file(path);
+    {
+        // One step with the current file, so undoing it brings back the file as well.
+        const LevelStep step(*this, LevelStep::Whole,
+                             QStringLiteral("Open %1").arg(QFileInfo(path).fileName()));
+        _load_level_data(file.text);
+        _set_current_file(path);
+    }
     prefs::add_to_recent(path);
 }
 
 void PWKEditor::open_cloud_level(const QString &level_data)
 {
+    const LevelStep step(*this, LevelStep::Whole, QStringLiteral("Open Cloud Level"));
     _load_level_data(level_data);
     _set_current_file(QString());
 }

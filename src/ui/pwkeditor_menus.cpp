@@ -81,6 +81,7 @@ void PWKEditor::_build_menus()
                 [this] { _action_clear_fill(SOLID_BRICK); });
     _add_action(edit, QStringLiteral("Clear with ladders"), [this] { _action_clear_fill(LADDER); });
     _add_action(edit, QStringLiteral("Clear with bars"), [this] { _action_clear_fill(BAR); });
+    _build_undo_actions(edit);
 
     QMenu *size = bar->addMenu(QStringLiteral("Size"));
     _add_action(size, QStringLiteral("Use Small Window Size"), [this] { _action_small_size(); });
