@@ -31,17 +31,32 @@ QString normalize_newlines(const QString &text)
     return out;
 }
 
-TextFileResult read_text_file(const QString &path)
+TextFileResult read_text_file(const QString &path, FileLinks links)
 {
     TextFileResult result;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    if (!open_regular_file(file, path, links, &result.error))
+        return result;
+    const QString too_large = QStringLiteral("the file is larger than %1 MiB, far more than any level")
+                                  .arg(MAX_WHOLE_FILE_BYTES / (1024 * 1024));
+    if (file.size() > MAX_WHOLE_FILE_BYTES) {
+        result.error = too_large;
+        return result;
+    }
+    // One byte past the limit tells a file that grew since it was measured.
+    QByteArray bytes;
+    while (bytes.size() <= MAX_WHOLE_FILE_BYTES) {
+        const QByteArray chunk = file.read(MAX_WHOLE_FILE_BYTES + 1 - bytes.size());
+        if (chunk.isEmpty())
+            break;
+        bytes += chunk;
+    }
+    if (file.error() != QFileDevice::NoError) {
         result.error = file.errorString();
         return result;
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        result.error = file.errorString();
+    if (bytes.size() > MAX_WHOLE_FILE_BYTES) {
+        result.error = too_large;
         return result;
     }
     const auto text = decode_utf8_strict(bytes);
