@@ -1,4 +1,4 @@
-// The one platform-specific step of reading a file whole: opening only what
+// The one platform-specific step of reading a file whole: reading only what
 // is a regular file.
 #include "regular_file.h"
 
@@ -18,6 +18,12 @@ QString not_a_file(bool folder)
                   : QStringLiteral("the path is no regular file (a pipe, a device or a socket)");
 }
 
+QString too_large(qint64 max_bytes)
+{
+    return QStringLiteral("the file is larger than %1 MiB, far more than any level")
+        .arg(max_bytes / (1024 * 1024));
+}
+
 } // namespace
 
 #ifdef Q_OS_UNIX
@@ -28,9 +34,9 @@ QString not_a_file(bool folder)
 #include <unistd.h>
 
 // Qt opens a path with a blocking open(2), which waits forever on a FIFO with
-// no writer, and has no way to check what it opened before reading; hence
-// plain POSIX here.
-bool open_regular_file(QFile &file, const QString &path, FileLinks links, QString *error)
+// no writer, and cannot check what it opened before reading; hence plain POSIX.
+bool read_regular_file(const QString &path, FileLinks links, qint64 max_bytes, QByteArray *bytes,
+                       QString *error)
 {
     const QByteArray native = QFile::encodeName(path);
     const bool refuse_links = links == FileLinks::Refuse;
@@ -53,6 +59,7 @@ bool open_regular_file(QFile &file, const QString &path, FileLinks links, QStrin
 
     // The path may have been swapped since: O_NONBLOCK keeps a FIFO put there
     // from blocking the open, and the check is made again on what was opened.
+    // (On a regular file O_NONBLOCK changes nothing, so it stays set.)
     int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     if (refuse_links)
         flags |= O_NOFOLLOW;
@@ -65,26 +72,55 @@ bool open_regular_file(QFile &file, const QString &path, FileLinks links, QStrin
         return false;
     }
     struct stat opened {};
-    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
-        *error = not_a_file(S_ISDIR(opened.st_mode));
-        ::close(fd);
-        return false;
+    QString why;
+    if (::fstat(fd, &opened) != 0)
+        why = qt_error_string(errno);
+    else if (!S_ISREG(opened.st_mode))
+        why = not_a_file(S_ISDIR(opened.st_mode));
+    else if (opened.st_size > max_bytes)
+        why = too_large(max_bytes);
+    bool ok = why.isEmpty();
+
+    // One byte more than measured is asked for, which also tells a file that
+    // grew since; a regular file gives less than asked only at its end.
+    QByteArray out;
+    qint64 want = qint64(opened.st_size) + 1;
+    while (ok) {
+        want = qMin(want, max_bytes + 1 - out.size());
+        const qsizetype at = out.size();
+        out.resize(at + qsizetype(want));
+        ssize_t n = -1;
+        do
+            n = ::read(fd, out.data() + at, size_t(want));
+        while (n < 0 && errno == EINTR);
+        if (n < 0) {
+            why = qt_error_string(errno);
+            ok = false;
+            break;
+        }
+        out.resize(at + qsizetype(n));
+        if (n < want || out.size() > max_bytes)
+            break;
+        want = 64 * 1024;
     }
-    // Ordinary blocking reads from here: a regular file never makes them wait.
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        *error = file.errorString();
-        ::close(fd);
-        return false;
+    ::close(fd);
+    if (ok && out.size() > max_bytes) {
+        why = too_large(max_bytes);
+        ok = false;
     }
-    return true;
+    if (ok)
+        *bytes = std::move(out);
+    else
+        *error = why;
+    return ok;
 }
 
 #else
 
 // Elsewhere (Windows) pipes and devices do not live among ordinary files, so
 // the check of the path before opening it is all there is to do.
-bool open_regular_file(QFile &file, const QString &path, FileLinks links, QString *error)
+bool read_regular_file(const QString &path, FileLinks links, qint64 max_bytes, QByteArray *bytes,
+                       QString *error)
 {
     const QFileInfo info(path);
     if (links == FileLinks::Refuse && info.isSymLink()) {
@@ -95,11 +131,25 @@ bool open_regular_file(QFile &file, const QString &path, FileLinks links, QStrin
         *error = not_a_file(info.isDir());
         return false;
     }
-    file.setFileName(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         *error = file.errorString();
         return false;
     }
+    if (file.size() > max_bytes) {
+        *error = too_large(max_bytes);
+        return false;
+    }
+    QByteArray out = file.read(max_bytes + 1);
+    if (file.error() != QFileDevice::NoError) {
+        *error = file.errorString();
+        return false;
+    }
+    if (out.size() > max_bytes) {
+        *error = too_large(max_bytes);
+        return false;
+    }
+    *bytes = std::move(out);
     return true;
 }
 

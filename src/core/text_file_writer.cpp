@@ -43,22 +43,13 @@ WriteResult write_in_place(const QString &path, const QByteArray &bytes, const Q
 {
     WriteResult result;
     result.error = with_fate(save_error, OLD_UNCHANGED);
-    QFile file;
+    // Without a copy of the old bytes (a file far larger than a level, say)
+    // the write in place is not made at all.
+    QByteArray old;
     QString error;
-    if (!open_regular_file(file, path, FileLinks::Follow, &error))
+    if (!read_regular_file(path, FileLinks::Follow, MAX_WHOLE_FILE_BYTES, &old, &error))
         return result;
-    if (file.size() > MAX_WHOLE_FILE_BYTES) {
-        result.error = with_fate(
-            QStringLiteral("the folder allows no temporary file, and the old file is too large "
-                           "to be kept aside while it is written in place"),
-            OLD_UNCHANGED);
-        return result;
-    }
-    const QByteArray old = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return result;
-    file.close();
-    file.setFileName(path);
+    QFile file(path);
     if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
         return result;
     result.error.clear();
