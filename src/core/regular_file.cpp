@@ -140,7 +140,17 @@ bool read_regular_file(const QString &path, FileLinks links, qint64 max_bytes, Q
         *error = too_large(max_bytes);
         return false;
     }
-    QByteArray out = file.read(max_bytes + 1);
+    // As above: one byte more than measured, then more while the file grows.
+    QByteArray out;
+    qint64 want = file.size() + 1;
+    for (;;) {
+        want = qMin(want, max_bytes + 1 - out.size());
+        const QByteArray chunk = file.read(want);
+        out += chunk;
+        if (chunk.size() < want || out.size() > max_bytes)
+            break;
+        want = 64 * 1024;
+    }
     if (file.error() != QFileDevice::NoError) {
         *error = file.errorString();
         return false;
