@@ -238,6 +238,87 @@ private slots:
         QCOMPARE(menu_labels(), requests ? LINKED : QStringList{LINK});
     }
 
+    // A real Return key on whichever button has the focus presses that button
+    // once: Cancel cancels, the action button acts once.
+    void enter_on_a_focused_button_data()
+    {
+        QTest::addColumn<bool>("link_dialog"); // else the level name dialog
+        QTest::addColumn<QString>("focused");
+        QTest::addColumn<int>("requests");
+        QTest::addColumn<int>("result");
+        QTest::newRow("link, Cancel") << true << "Cancel" << 0 << int(QDialog::Rejected);
+        QTest::newRow("link, Link") << true << "Link" << 1 << int(QDialog::Accepted);
+        QTest::newRow("level name, Cancel") << false << "Cancel" << 0 << int(QDialog::Rejected);
+        QTest::newRow("level name, Save") << false << "Save" << 1 << int(QDialog::Accepted);
+    }
+
+    void enter_on_a_focused_button()
+    {
+        QFETCH(bool, link_dialog);
+        QFETCH(QString, focused);
+        QFETCH(int, requests);
+        QFETCH(int, result);
+        start_editor(QStringLiteral("user-1"));
+        server->set_reply(HttpTestServer::answer(200, "user-k"));
+        int got = -1;
+        bool had_focus = false;
+        script->dialog_scripts << [&](QDialog &dialog) {
+            QTimer::singleShot(0, &dialog, [&] {
+                QVERIFY(QTest::qWaitForWindowActive(&dialog));
+                QPushButton *target = button(dialog, focused);
+                target->setFocus(Qt::TabFocusReason);
+                had_focus = target->hasFocus();
+                QTest::keyClick(dialog.windowHandle(), Qt::Key_Return);
+            });
+            QTimer::singleShot(5000, &dialog, &QDialog::reject); // a missed key fails, never hangs
+            got = dialog.exec();
+            return got;
+        };
+        if (link_dialog)
+            editor->_action_link_to_cloud();
+        else
+            editor->_action_save_to_cloud();
+        QVERIFY(had_focus);
+        QCOMPARE(got, result);
+        QCOMPARE(server->requests().size(), requests);
+    }
+
+    // The words "Enter level name" are selected when the dialog opens: what is
+    // typed replaces them; untouched they are still the name.
+    void typing_replaces_the_level_name_words_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QByteArray>("name");
+        QTest::newRow("typed") << "castle" << QByteArray("castle");
+        QTest::newRow("untouched") << "" << QByteArray("Enter%20level%20name");
+    }
+
+    void typing_replaces_the_level_name_words()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QByteArray, name);
+        start_editor(QStringLiteral("user-1"));
+        bool field_has_focus = false;
+        script->dialog_scripts << [&](QDialog &dialog) {
+            QTimer::singleShot(0, &dialog, [&] {
+                QVERIFY(QTest::qWaitForWindowActive(&dialog));
+                field_has_focus = QApplication::focusWidget()
+                                  == dynamic_cast<LevelNameDialog &>(dialog)._name_field;
+                for (QChar c : typed)
+                    QTest::keyClick(dialog.windowHandle(), c.toLatin1());
+                QTest::keyClick(dialog.windowHandle(), Qt::Key_Return);
+            });
+            QTimer::singleShot(5000, &dialog, &QDialog::reject);
+            return dialog.exec();
+        };
+        editor->_action_save_to_cloud();
+        QVERIFY(field_has_focus);
+        const auto requests = server->requests();
+        QCOMPARE(requests.size(), 1);
+        QCOMPARE(requests[0].target,
+                 QByteArray("/save-level?game=pwk&user_id=user-1&level_name=") + name);
+    }
+
     // The entry that started the link is removed by the rebuild; it must live
     // on until its command has returned, then go.
     void removed_entries_outlive_their_command()

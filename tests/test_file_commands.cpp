@@ -111,6 +111,8 @@ private slots:
     void save_as_over_existing_file_asks();
     void failed_checks_stop_before_any_dialog();
     void write_falls_back_to_in_place_where_folder_is_closed();
+    void failed_in_place_save_keeps_old_file_data();
+    void failed_in_place_save_keeps_old_file();
     void open_recent_without_files();
     void open_recent_same_names_open_the_newer();
     void open_recent_cancelled();
@@ -350,6 +352,8 @@ void TestFileCommands::interrupted_save_keeps_old_file_byte_for_byte()
     const QStringList got = dialogs->messages();
     QCOMPARE(got.size(), 1);
     QVERIFY2(got[0].startsWith(QStringLiteral("Error|Could not save: ")), qPrintable(got[0]));
+    QVERIFY2(got[0].endsWith(QStringLiteral(". The old file was left unchanged.")),
+             qPrintable(got[0]));
     QCOMPARE(read_file(file), old_bytes);
     QVERIFY(!editor->_saved);
     QCOMPARE(editor->_current_file, file);
@@ -540,6 +544,69 @@ void TestFileCommands::write_falls_back_to_in_place_where_folder_is_closed()
     QVERIFY(folder_closed);
     QVERIFY2(result.ok, qPrintable(result.error));
     QCOMPARE(read_file(file), native("new\n"));
+    QCOMPARE(entries_in(folder), QStringList{"level.txt"});
+#endif
+}
+
+void TestFileCommands::failed_in_place_save_keeps_old_file_data()
+{
+    QTest::addColumn<QByteArray>("old_bytes");
+    QTest::addColumn<QString>("fate");
+    // The level text is several hundred bytes; the limit below is 100.
+    QTest::newRow("new text runs past the limit")
+        << QByteArray("old\r\nlevel\xff") << QStringLiteral("The old file was left unchanged.");
+    QTest::newRow("old file longer than the new text")
+        << QByteArray("old level\r\n").repeated(200) + "\xfe end"
+        << QStringLiteral("The old file was put back as it was.");
+}
+
+// A folder that allows no temporary file, so Save writes in place, and a
+// file-size limit that interrupts the write.
+void TestFileCommands::failed_in_place_save_keeps_old_file()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("needs RLIMIT_FSIZE and POSIX permissions");
+#else
+    QFETCH(QByteArray, old_bytes);
+    QFETCH(QString, fate);
+    const QString folder = path("closed");
+    const QString file = QDir(folder).filePath("level.txt");
+    write_file(file, old_bytes);
+    using P = QFileDevice;
+    const auto read_enter = P::ReadOwner | P::ExeOwner | P::ReadGroup | P::ExeGroup
+                            | P::ReadOther | P::ExeOther;
+    const auto read_write = P::ReadOwner | P::WriteOwner | P::ReadGroup | P::WriteGroup
+                            | P::ReadOther | P::WriteOther;
+    QFile::setPermissions(tmp->path(), read_enter | P::WriteOwner);
+    QFile::setPermissions(file, read_write);
+    QFile::setPermissions(folder, read_enter);
+    make_saveable(*editor);
+    editor->_current_file = file;
+    editor->_saved = false;
+    // Root ignores permissions, so act as an ordinary user for the save.
+    const bool as_root = geteuid() == 0;
+    if (as_root && seteuid(65534) != 0)
+        QSKIP("cannot drop to an ordinary user");
+    const bool folder_closed = !QFile(QDir(folder).filePath("probe")).open(QIODevice::WriteOnly);
+    bool limited = false;
+    {
+        FileSizeLimit limit(100);
+        limited = limit.ok();
+        editor->_action_save();
+    }
+    if (as_root)
+        QVERIFY(seteuid(0) == 0);
+    QFile::setPermissions(folder, QFile::permissions(folder) | QFileDevice::WriteOwner);
+    QVERIFY(folder_closed);
+    QVERIFY(limited);
+
+    QCOMPARE(read_file(file), old_bytes);
+    const QStringList got = dialogs->messages();
+    QCOMPARE(got.size(), 1);
+    QVERIFY2(got[0].startsWith(QStringLiteral("Error|Could not save: File too large. ")),
+             qPrintable(got[0]));
+    QVERIFY2(got[0].endsWith(fate), qPrintable(got[0]));
+    QVERIFY(!editor->_saved);
     QCOMPARE(entries_in(folder), QStringList{"level.txt"});
 #endif
 }

@@ -161,11 +161,14 @@ void TestPalette::hit_test_data()
     QTest::newRow("20 row under the top row") << 20 << 11 << 381 << int(BEAR);
     QTest::newRow("20 bear") << 20 << 11 << 390 << int(BEAR);
     QTest::newRow("20 bottom row of first-row tile") << 20 << 11 << 399 << int(BEAR);
-    QTest::newRow("20 gap between rows") << 20 << 11 << 400 << none;
+    QTest::newRow("20 gap between rows") << 20 << 11 << 400 << int(BEAR);
+    QTest::newRow("20 gap between rows, right of first row") << 20 << 1156 << 400 << none;
     QTest::newRow("20 top row of second-row tile") << 20 << 11 << 401 << int(FLIPPER_GATE_LEFT);
     QTest::newRow("20 first tile of second row") << 20 << 11 << 410 << int(FLIPPER_GATE_LEFT);
     QTest::newRow("20 bottom row of second-row tile") << 20 << 11 << 420 << int(FLIPPER_GATE_LEFT);
-    QTest::newRow("20 below the rows") << 20 << 11 << 421 << none;
+    QTest::newRow("20 under the second row") << 20 << 11 << 421 << int(FLIPPER_GATE_LEFT);
+    QTest::newRow("20 last row under the second row") << 20 << 11 << 422 << int(FLIPPER_GATE_LEFT);
+    QTest::newRow("20 under the second row, past eraser") << 20 << 400 << 421 << none;
     QTest::newRow("20 bottom edge of canvas") << 20 << 11 << 423 << none;
     QTest::newRow("20 x 0 first row") << 20 << 0 << 390 << none;
     QTest::newRow("20 x 0 second row") << 20 << 0 << 410 << none;
@@ -189,11 +192,12 @@ void TestPalette::hit_test_data()
     QTest::newRow("30 gap left of bear") << 30 << 1 << 585 << int(BEAR);
     QTest::newRow("30 gap right of bear") << 30 << 32 << 585 << int(BEAR);
     QTest::newRow("30 gap left of door") << 30 << 33 << 585 << int(DOOR);
-    QTest::newRow("30 gap rows") << 30 << 15 << 600 << none;
-    QTest::newRow("30 last gap row") << 30 << 15 << 601 << none;
+    QTest::newRow("30 gap rows") << 30 << 15 << 600 << int(BEAR);
+    QTest::newRow("30 last gap row") << 30 << 15 << 601 << int(BEAR);
     QTest::newRow("30 first tile of second row") << 30 << 15 << 602 << int(CRUMBLE_METAL);
     QTest::newRow("30 bottom of second row") << 30 << 15 << 631 << int(CRUMBLE_METAL);
-    QTest::newRow("30 below the rows") << 30 << 15 << 632 << none;
+    QTest::newRow("30 under the second row") << 30 << 15 << 632 << int(CRUMBLE_METAL);
+    QTest::newRow("30 last row under the second row") << 30 << 15 << 635 << int(CRUMBLE_METAL);
     QTest::newRow("30 gap right of eraser") << 30 << 640 << 615 << int(ERASER);
     QTest::newRow("30 past eraser") << 30 << 641 << 615 << none;
     QTest::newRow("30 gap right of first row") << 30 << 1728 << 585 << int(CRUMBLE_GRASS);
@@ -205,10 +209,11 @@ void TestPalette::hit_test_data()
     QTest::newRow("40 bear") << 40 << 20 << 780 << int(BEAR);
     QTest::newRow("40 x 0") << 40 << 0 << 780 << none;
     QTest::newRow("40 gap left of bear") << 40 << 2 << 780 << int(BEAR);
-    QTest::newRow("40 gap rows") << 40 << 20 << 802 << none;
+    QTest::newRow("40 gap rows") << 40 << 20 << 802 << int(BEAR);
     QTest::newRow("40 top row of second-row tile") << 40 << 20 << 803 << int(CRUMBLE_GRASS);
     QTest::newRow("40 bottom of second row") << 40 << 20 << 842 << int(CRUMBLE_GRASS);
-    QTest::newRow("40 below the rows") << 40 << 20 << 843 << none;
+    QTest::newRow("40 under the second row") << 40 << 20 << 843 << int(CRUMBLE_GRASS);
+    QTest::newRow("40 bottom edge of canvas") << 40 << 20 << 847 << int(CRUMBLE_GRASS);
     QTest::newRow("40 x 0 second row") << 40 << 0 << 820 << none;
     QTest::newRow("40 crumble brick, last of first row") << 40 << 2260 << 780 << int(CRUMBLE_BRICK);
     QTest::newRow("40 gap right of first row") << 40 << 2279 << 780 << int(CRUMBLE_BRICK);
@@ -272,21 +277,39 @@ void TestPalette::hit_test_agrees_with_every_pixel_of_the_drawing()
             // The fill ends at the grid's width; the canvas's last two columns show the window.
             if (x < GRID_WIDTH * cs)
                 QCOMPARE(QColor(picture.pixel(x, y)), KEY_AREA_FILL);
-            // No tile here: only a tile drawn beside it, within the gap, may answer.
-            std::optional<int> left, right;
+            // No tile here: only a tile drawn beside it within the gap, or above
+            // it within the gap under a row (2·kp rows under the second), may answer.
+            std::optional<int> left, right, above;
             for (int d = 1; d <= kp && !left; ++d)
                 if (x - d >= 0)
                     left = decode_tile(picture.pixel(x - d, y));
             for (int d = 1; d <= kp && !right; ++d)
                 if (x + d < picture.width())
                     right = decode_tile(picture.pixel(x + d, y));
+            // How far up a gap under a row reaches from here.
+            const int dy_top = y - top;
+            const int step = cs + kp;
+            int reach = 0;
+            if (dy_top >= cs && dy_top < step)
+                reach = dy_top - cs + 1;
+            else if (dy_top >= step + cs && dy_top < 2 * step + kp)
+                reach = dy_top - step - cs + 1;
+            for (int d = 1; d <= reach && !above; ++d)
+                above = decode_tile(picture.pixel(x, y - d));
             if (got != -1) {
-                QVERIFY2((left && got == *left) || (right && got == *right), qPrintable(where));
+                bool near = false;
+                for (int dy = 0; dy <= reach && !near; ++dy)
+                    for (int dx = -kp; dx <= kp && !near; ++dx)
+                        if (picture.rect().contains(x + dx, y - dy) && y - dy > top)
+                            near = decode_tile(picture.pixel(x + dx, y - dy)) == got;
+                QVERIFY2(near, qPrintable(where));
                 ++gap_pixels;
             } else {
                 // Only the pixel left of the first tile's band (x = 0) and the
-                // pixels right of a row's last tile answer nothing beside a tile.
+                // pixels right of a row's last tile answer nothing beside a
+                // tile; under a tile, nothing is left unanswered.
                 QVERIFY2(!(left && right) && (!right || x == 0), qPrintable(where));
+                QVERIFY2(!above, qPrintable(where));
             }
         }
     }

@@ -50,6 +50,11 @@ private slots:
     void missing_entries();
     void another_threads_handle_reads_the_same_list();
 
+    void dot_dot_above_the_root_is_dropped_data();
+    void dot_dot_above_the_root_is_dropped();
+    void numbering_at_the_index_cap_restarts_compactly();
+    void other_stores_are_never_read();
+
 private:
     QString make_file(const QString &relative);
 
@@ -382,6 +387,94 @@ void TestPrefs::another_threads_handle_reads_the_same_list()
     reader.join();
     QCOMPARE(seen, prefs::get_non_empty_recent_files());
     QCOMPARE(seen.size(), 3);
+}
+
+void TestPrefs::dot_dot_above_the_root_is_dropped_data()
+{
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("three up from two deep") << "/a/b/../../.." << "/";
+    QTest::newRow("root's parent") << "/.." << "/";
+    QTest::newRow("root's parent's parent") << "/../.." << "/";
+    QTest::newRow("down again") << "/../x/./y//" << "/x/y";
+    QTest::newRow("climbs then descends") << "/a/../../b/../c" << "/c";
+    QTest::newRow("a name that begins with dots") << "/..x" << "/..x";
+    QTest::newRow("dots inside") << "/a/..b/../c" << "/a/c";
+}
+
+void TestPrefs::dot_dot_above_the_root_is_dropped()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("paths from a Unix root");
+#else
+    QFETCH(QString, given);
+    QFETCH(QString, stored);
+    prefs::add_to_recent(given);
+    QCOMPARE(prefs::get_string(QStringLiteral("RecentFile21")), stored);
+#endif
+}
+
+// The highest index a key can carry is 2^62 - 1; past it, new entries would all
+// land on one hidden key.
+void TestPrefs::numbering_at_the_index_cap_restarts_compactly()
+{
+    const QString a = make_file(QStringLiteral("a"));
+    const QString b = make_file(QStringLiteral("b"));
+    const QString c = make_file(QStringLiteral("c"));
+    const QString gone = QDir(_files->path()).filePath(QStringLiteral("gone"));
+    const QString odd = make_file(QStringLiteral("odd"));
+    prefs::set_string(QStringLiteral("RecentFile24611686018427387903"), a);
+    prefs::set_string(QStringLiteral("RecentFile2-3"), gone);
+    prefs::set_string(QStringLiteral("RecentFile2x"), odd);
+
+    prefs::add_to_recent(b);
+    QCOMPARE(prefs::get_recent_files(), (QStringList{b, a}));
+    QCOMPARE(recent_keys(), (QStringList{QStringLiteral("RecentFile21"), QStringLiteral("RecentFile22"),
+                                         QStringLiteral("RecentFile23"), QStringLiteral("RecentFile2x")}));
+    QCOMPARE(prefs::get_string(QStringLiteral("RecentFile21")), gone);
+    QCOMPARE(prefs::get_string(QStringLiteral("RecentFile22")), a);
+    QCOMPARE(prefs::get_string(QStringLiteral("RecentFile23")), b);
+    QCOMPARE(prefs::get_string(QStringLiteral("RecentFile2x")), odd);
+
+    prefs::add_to_recent(c);
+    prefs::add_to_recent(a);
+    QCOMPARE(prefs::get_recent_files(), (QStringList{a, c, b}));
+    QCOMPARE(prefs::get_string(QStringLiteral("RecentFile25")), a);
+}
+
+// Qt would otherwise also read the organisation's file and the system-wide
+// ones; their entries could be listed but never cleared.
+void TestPrefs::other_stores_are_never_read()
+{
+    QTemporaryDir system_dir;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, system_dir.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::SystemScope, system_dir.path());
+    const QString listed = make_file(QStringLiteral("listed"));
+    const QString ini = QStringLiteral("[General]\nRecentFile291=%1\neditor-size=40\nUserId=other\n")
+                            .arg(listed);
+    write_file(QDir(_store->folder()).filePath(QStringLiteral("Harrowmoor.conf")), ini.toUtf8());
+    write_file(QDir(system_dir.path()).filePath(QStringLiteral("Harrowmoor/PWKEditor.conf")),
+               ini.toUtf8());
+    write_file(QDir(system_dir.path()).filePath(QStringLiteral("Harrowmoor.conf")), ini.toUtf8());
+    prefs::init();
+
+    QCOMPARE(prefs::get_recent_files(), QStringList());
+    QCOMPARE(prefs::get_cell_size(), 20);
+    QCOMPARE(prefs::get_user_id(), QString());
+    QCOMPARE(prefs::get_keys(), QStringList());
+    auto server_store = prefs::open_store();
+    QCOMPARE(prefs::get_non_empty_recent_files(*server_store), QStringList());
+
+    const QString mine = make_file(QStringLiteral("mine"));
+    prefs::add_to_recent(mine);
+    QCOMPARE(prefs::get_string(QStringLiteral("RecentFile21")), mine);
+    prefs::clear_recent();
+    QCOMPARE(prefs::get_recent_files(), QStringList());
+
+    // No system folder is left pointing into a removed directory.
+    QTemporaryDir empty;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, empty.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::SystemScope, empty.path());
 }
 
 PWK_TEST_MAIN(TestPrefs)

@@ -232,16 +232,16 @@ void TestRecentCommands::tips_text()
     QCOMPARE(dialogs->asked.size(), 1);
     QCOMPARE(dialogs->asked[0].icon, QMessageBox::Information);
     QCOMPARE(dialogs->asked[0].title, QStringLiteral("Tips"));
-    const QStringList expected{
-        "Tips for creating levels:",
-        "  \u2022 There must be exactly one bear and one door.",
-        "  \u2022 There must be at least one candy.",
-        "  \u2022 Performance may degrade with many bunnies and moving platforms.",
-        "  \u2022 Moving platforms can be no more than 6 blocks wide.",
-        "  \u2022 Scaredy bunnies have red feet.",
-        "  \u2022 Smart bunnies have blue feet.",
-    };
-    QCOMPARE(dialogs->asked[0].text, expected.join(QLatin1Char('\n')));
+    // A bulleted list, so wrapped tips keep their indent (test_dialog_layout).
+    const QString expected = QStringLiteral(
+        "<p>Tips for creating levels:</p><ul>"
+        "<li>There must be exactly one bear and one door.</li>"
+        "<li>There must be at least one candy.</li>"
+        "<li>Performance may degrade with many bunnies and moving platforms.</li>"
+        "<li>Moving platforms can be no more than 6 blocks wide.</li>"
+        "<li>Scaredy bunnies have red feet.</li>"
+        "<li>Smart bunnies have blue feet.</li></ul>");
+    QCOMPARE(dialogs->asked[0].text, expected);
 }
 
 PWK_TEST_MAIN(TestRecentCommands)

@@ -26,11 +26,14 @@ int palette_index_at(int mx, int my, int cs)
     const int step = cs + kp;
     if (my <= top || mx < 1)
         return -1;
-    // Rows: only the pixel rows a tile is drawn on.
+    // Rows: the first row takes the kp-pixel gap under it; the second takes
+    // the 2·kp pixel rows under it, where the row bands of the press formula end.
     const qint64 dy = qint64(my) - top;
-    if (dy % step >= cs)
+    qint64 row = 0;
+    if (dy >= 2 * step + kp)
         return -1;
-    const qint64 row = dy / step;
+    if (dy >= step)
+        row = 1;
     // Columns: the band of tile k runs from k·step + 1 to (k + 1)·step, which
     // takes in the gap pixels beside the tile.
     const qint64 col = (qint64(mx) - 1) / step;

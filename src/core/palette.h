@@ -21,10 +21,11 @@ QRect palette_tile_rect(int index, int cs);
 //
 // A press selects the tile drawn under the pointer. Horizontally each tile also
 // owns the gap pixels its column band gives it (x = k·(cs+kp)+1 .. (k+1)·(cs+kp)),
-// so a press between two tiles still picks one. Nothing is selected on the
-// label strip, on the key area's top pixel row, between or below the rows,
-// left of the first column band (x < 1), right of the last tile of a row, or
-// past ERASER.
+// so a press between two tiles still picks one. The kp pixel rows between the
+// two rows belong to the first row, the 2·kp pixel rows under the second row to
+// the second. Nothing is selected on the label strip, on the key area's top
+// pixel row, further down, left of the first column band (x < 1), right of the
+// last tile of a row, or past ERASER.
 int palette_index_at(int mx, int my, int cs);
 
 // The letters over the first row that hint at the tool keys.

@@ -32,6 +32,20 @@ std::optional<qint64> recent_index(const QString &key)
     return v;
 }
 
+// The length of the root part of an absolute, cleaned path: "/", "C:/" or
+// "//server/share/".
+qsizetype root_length(const QString &clean)
+{
+    if (clean.startsWith(u"//")) {
+        const qsizetype share = clean.indexOf(u'/', 2);
+        const qsizetype end = share < 0 ? -1 : clean.indexOf(u'/', share + 1);
+        return end < 0 ? clean.size() : end + 1;
+    }
+    if (clean.size() >= 3 && clean[1] == u':' && clean[2] == u'/')
+        return 3;
+    return clean.startsWith(u'/') ? 1 : 0;
+}
+
 bool path_exists(const QString &path)
 {
     return !path.isEmpty() && QFileInfo::exists(path);
@@ -70,6 +84,33 @@ QStringList recent_files(QSettings &store, bool short_names)
     return out;
 }
 
+// Gives the entries the indices 1..n in their order, so numbering can go on
+// once the highest index has reached the cap. Returns n. Keys with a bad
+// index are no entries and stay as they are.
+qint64 renumber_recent()
+{
+    struct Entry {
+        qint64 index;
+        QString key;
+        QString path;
+    };
+    std::vector<Entry> entries;
+    for (const QString &key : g_store->allKeys()) {
+        if (!key.startsWith(RECENT_PREFIX))
+            continue;
+        if (const auto index = recent_index(key))
+            entries.push_back({*index, key, value_text(*g_store, key)});
+    }
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const Entry &a, const Entry &b) { return a.index < b.index; });
+    for (const Entry &e : entries)
+        g_store->remove(e.key);
+    qint64 next = 0;
+    for (const Entry &e : entries)
+        g_store->setValue(RECENT_PREFIX + QString::number(++next), e.path);
+    return next;
+}
+
 } // namespace
 
 void init()
@@ -84,8 +125,13 @@ void shutdown()
 
 std::unique_ptr<QSettings> open_store()
 {
-    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                       QStringLiteral("Harrowmoor"), QStringLiteral("PWKEditor"));
+    auto store = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                             QStringLiteral("Harrowmoor"),
+                                             QStringLiteral("PWKEditor"));
+    // Only the editor's own store: entries from another Harrowmoor program's
+    // store or a system-wide one would be listed but could never be cleared.
+    store->setFallbacksEnabled(false);
+    return store;
 }
 
 int get_int(const QString &key, int default_value)
@@ -151,7 +197,19 @@ void set_cell_size(int cell_size) { set_int(CELL_SIZE_KEY, cell_size); }
 
 QString normalised_path(const QString &path)
 {
-    return QDir::toNativeSeparators(QDir::cleanPath(QDir::current().absoluteFilePath(path)));
+    QString clean = QDir::cleanPath(QDir::current().absoluteFilePath(path));
+    // cleanPath keeps a ".." that climbs above the root; there is nothing above it.
+    const qsizetype root = root_length(clean);
+    for (;;) {
+        const QStringView rest = QStringView(clean).mid(root);
+        if (rest == u"..")
+            clean.truncate(root);
+        else if (rest.startsWith(u"../"))
+            clean.remove(root, 3);
+        else
+            break;
+    }
+    return QDir::toNativeSeparators(clean);
 }
 
 QMutex &recent_lock()
@@ -175,6 +233,8 @@ void add_to_recent(const QString &filepath)
         if (const auto index = recent_index(key); index && *index > highest)
             highest = *index;
     }
+    if (highest >= MAX_RECENT_INDEX)
+        highest = renumber_recent();
     set_string(RECENT_PREFIX + QString::number(highest + 1), path);
 }
 

@@ -7,10 +7,13 @@
 // The text goes to a temporary file in the target's folder that replaces the
 // target only once it is completely written, so a failed or interrupted write
 // leaves the previous file as it was. Where the folder allows no temporary
-// file but the target itself is writable, the file is written in place.
+// file but the target itself is writable, the file is written in place, in
+// an order that leaves the old bytes as they were when the write fails.
 struct WriteResult {
     bool ok = false;
-    QString error; // what went wrong, as the platform words it
+    // What went wrong, as the platform words it; where a file was there
+    // before, followed by what became of it ("… The old file was left unchanged.").
+    QString error;
 };
 WriteResult write_text_file(const QString &path, const QString &text);
 

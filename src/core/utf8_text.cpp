@@ -1,6 +1,5 @@
 #include "utf8_text.h"
 
-#include <QFile>
 #include <QStringDecoder>
 
 std::optional<QString> decode_utf8_strict(QByteArrayView bytes)
@@ -31,19 +30,12 @@ QString normalize_newlines(const QString &text)
     return out;
 }
 
-TextFileResult read_text_file(const QString &path)
+TextFileResult read_text_file(const QString &path, FileLinks links)
 {
     TextFileResult result;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.error = file.errorString();
+    QByteArray bytes;
+    if (!read_regular_file(path, links, MAX_WHOLE_FILE_BYTES, &bytes, &result.error))
         return result;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        result.error = file.errorString();
-        return result;
-    }
     const auto text = decode_utf8_strict(bytes);
     if (!text) {
         result.error = QStringLiteral("the file is not valid UTF-8 text");

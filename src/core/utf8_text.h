@@ -1,5 +1,7 @@
 #pragma once
 
+#include "regular_file.h"
+
 #include <QByteArrayView>
 #include <QString>
 #include <optional>
@@ -12,9 +14,12 @@ std::optional<QString> decode_utf8_strict(QByteArrayView bytes);
 QString normalize_newlines(const QString &text);
 
 // A whole text file, read as strict UTF-8 with its line ends turned into LF.
+// Every file read whole is read here: only a regular file of at most
+// MAX_WHOLE_FILE_BYTES, never a FIFO or a device; with FileLinks::Refuse a
+// symbolic link as the last part of the path is refused too.
 struct TextFileResult {
     bool ok = false;
     QString text;
     QString error; // what went wrong, as the platform words it
 };
-TextFileResult read_text_file(const QString &path);
+TextFileResult read_text_file(const QString &path, FileLinks links = FileLinks::Follow);

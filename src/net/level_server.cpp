@@ -166,7 +166,9 @@ QByteArray LevelHandler::recent_level(QByteArrayView query) const
         if (QFileInfo(path).fileName() != key)
             continue;
         // The newest file of that name decides, even when it cannot be read.
-        const TextFileResult file = read_text_file(path);
+        // Never a symbolic link: one put in place of a recent level could hand
+        // any file of the user's to the network.
+        const TextFileResult file = read_text_file(path, FileLinks::Refuse);
         return file.ok ? file.text.toUtf8() : QByteArray();
     }
     return {};

@@ -13,7 +13,8 @@ namespace {
 
 // Label and field on the first row, the two buttons on the second. Enter in the
 // field presses the first button through the dialog's default button only, so
-// one Enter never runs it twice.
+// one Enter never runs it twice; Enter on a focused button presses that button
+// (Qt's auto-default), so Enter on Cancel cancels.
 QPushButton *lay_out(QDialog *dialog, const QString &label, QLineEdit *field,
                      const QString &button_text)
 {
@@ -21,7 +22,6 @@ QPushButton *lay_out(QDialog *dialog, const QString &label, QLineEdit *field,
     auto *button = new QPushButton(button_text, dialog);
     auto *cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
     button->setDefault(true);
-    cancel->setAutoDefault(false);
     layout->addWidget(new QLabel(label, dialog), 0, 0);
     layout->addWidget(field, 0, 1);
     layout->addWidget(button, 1, 0);
@@ -55,6 +55,8 @@ LevelNameDialog::LevelNameDialog(PWKEditor *editor, QWidget *parent)
     QPushButton *save = lay_out(this, QStringLiteral("Level Name"), _name_field,
                                 QStringLiteral("Save"));
     connect(save, &QPushButton::clicked, this, &LevelNameDialog::_on_save);
+    // The words stay the real content, selected, so typing a name replaces them.
+    _name_field->selectAll();
 }
 
 void LevelNameDialog::_on_save()

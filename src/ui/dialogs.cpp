@@ -16,9 +16,11 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QSplitter>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 #include <limits>
 
@@ -76,6 +78,10 @@ void EditWidthDialog::_on_done()
 
 // --- BrowseRecentDialog ------------------------------------------------------------------
 
+namespace {
+constexpr int LIST_START_WIDTH = 250;
+}
+
 BrowseRecentDialog::BrowseRecentDialog(PWKEditor *editor, bool cloud_files, QWidget *parent)
     : QDialog(parent), _editor(editor), _cloud_files(cloud_files)
 {
@@ -95,7 +101,7 @@ BrowseRecentDialog::BrowseRecentDialog(PWKEditor *editor, bool cloud_files, QWid
     auto *splitter = new QSplitter(Qt::Horizontal, this);
     splitter->addWidget(_list_widget);
     splitter->addWidget(_preview);
-    splitter->setSizes({250, GRID_WIDTH * DEFAULT_CELL_SIZE});
+    splitter->setSizes({LIST_START_WIDTH, GRID_WIDTH * DEFAULT_CELL_SIZE});
     // Dragging the splitter widens or narrows the list only.
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 0);
@@ -114,6 +120,18 @@ BrowseRecentDialog::BrowseRecentDialog(PWKEditor *editor, bool cloud_files, QWid
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(splitter);
     layout->addLayout(buttons);
+
+    // The splitter's sizes hold only once the dialog is wide enough for them;
+    // from Qt's size hint alone the list would start squeezed to its minimum.
+    // The window frame is not known before the dialog is shown; the parent
+    // window's is the best guess.
+    const QWidget *anchor = parent ? parent->window() : nullptr;
+    const int frame = anchor ? anchor->frameGeometry().width() - anchor->width() : 0;
+    const QScreen *on = anchor ? anchor->screen() : screen();
+    const QMargins margins = layout->contentsMargins();
+    const int wanted = margins.left() + LIST_START_WIDTH + splitter->handleWidth()
+                       + GRID_WIDTH * DEFAULT_CELL_SIZE + margins.right();
+    resize(std::min(wanted, on->availableGeometry().width() - frame), sizeHint().height());
 
     if (_list_widget->count() > 0)
         _list_widget->setCurrentRow(0);

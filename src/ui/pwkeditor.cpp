@@ -79,6 +79,9 @@ bool PWKEditor::eventFilter(QObject *watched, QEvent *event)
     if (watched == _level_widget) {
         switch (event->type()) {
         case QEvent::MouseButtonPress:
+        // A quick second click arrives as a double-click instead of a press;
+        // a person means it as one more press.
+        case QEvent::MouseButtonDblClick:
             _on_mouse_press(static_cast<QMouseEvent *>(event));
             return true;
         case QEvent::MouseMove:

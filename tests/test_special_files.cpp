@@ -1,0 +1,390 @@
+// Files that are no level: a FIFO, a device, a folder, a huge file, a symbolic
+// link. Every place that reads a file whole must refuse them at once, with its
+// usual error, and never block or fill the memory.
+#include "cloud_service.h"
+#include "dialogs.h"
+#include "editor_fixture.h"
+#include "http_test_server.h"
+#include "level_server.h"
+#include "prefs.h"
+#include "pwkeditor.h"
+#include "raw_client.h"
+#include "scripted_dialogs.h"
+#include "stdout_capture.h"
+#include "test_support.h"
+#include "utf8_text.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QUrl>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString NOT_A_FILE = QStringLiteral("the path is no regular file (a pipe, a device or a socket)");
+const QString A_FOLDER = QStringLiteral("the path is a folder, not a file");
+const QString TOO_LARGE = QStringLiteral("the file is larger than 4 MiB, far more than any level");
+const QByteArray LEVEL = "RD\nbonusTimer=1\nsurvivalBonus=100\n";
+
+#ifdef Q_OS_UNIX
+// Should a read block on the FIFO all the same, a writer comes after a while
+// and closes at once, so the reader sees the end and the test fails instead
+// of hanging.
+class FifoWatchdog {
+public:
+    explicit FifoWatchdog(const QString &fifo)
+        : path_(QFile::encodeName(fifo)), thread_([this] { run(); })
+    {
+    }
+    ~FifoWatchdog()
+    {
+        stop_ = true;
+        thread_.join();
+    }
+    bool had_to_unblock() const { return unblocked_; }
+
+private:
+    void run()
+    {
+        const auto give_up = std::chrono::steady_clock::now() + 3s;
+        while (!stop_) {
+            std::this_thread::sleep_for(20ms);
+            if (std::chrono::steady_clock::now() < give_up)
+                continue;
+            // Succeeds only while somebody waits to read.
+            const int fd = ::open(path_.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0) {
+                ::close(fd);
+                unblocked_ = true;
+            }
+        }
+    }
+    QByteArray path_;
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> unblocked_{false};
+    std::thread thread_;
+};
+#endif
+
+} // namespace
+
+class TestSpecialFiles : public QObject, protected EditorFixture {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void reader_data();
+    void reader();
+    void reader_size_limit_data();
+    void reader_size_limit();
+    void open_and_open_recent_data();
+    void open_and_open_recent();
+    void browser_preview_data();
+    void browser_preview();
+    void cloud_uploads_data();
+    void cloud_uploads();
+    void level_server_data();
+    void level_server();
+    void level_server_refuses_a_link_swapped_in();
+
+private:
+    QString path(const QString &name) const { return QDir(tmp->path()).filePath(name); }
+    // Makes the file of one kind; its path.
+    QString make(const QString &kind);
+    void add_rows();
+
+    std::unique_ptr<HttpTestServer> cloud_;
+};
+
+void TestSpecialFiles::init()
+{
+    start();
+    cloud_ = std::make_unique<HttpTestServer>();
+    cloud_service::set_base_url(cloud_->base_url());
+}
+
+void TestSpecialFiles::cleanup()
+{
+    cloud_.reset();
+    stop();
+}
+
+QString TestSpecialFiles::make(const QString &kind)
+{
+    if (kind == u"fifo") {
+        const QString fifo = path(QStringLiteral("pipe.lvl"));
+#ifdef Q_OS_UNIX
+        if (::mkfifo(QFile::encodeName(fifo).constData(), 0600) != 0)
+            return {};
+#endif
+        return fifo;
+    }
+    if (kind == u"device")
+        return QStringLiteral("/dev/zero");
+    if (kind == u"folder") {
+        const QString folder = path(QStringLiteral("folder.lvl"));
+        QDir().mkpath(folder);
+        return folder;
+    }
+    if (kind == u"5 MiB") {
+        const QString huge = path(QStringLiteral("huge.lvl"));
+        write_file(huge, LEVEL + QByteArray(5 * 1024 * 1024, 'X'));
+        return huge;
+    }
+    if (kind == u"link") {
+        write_file(path(QStringLiteral("real.lvl")), LEVEL);
+        const QString link = path(QStringLiteral("link.lvl"));
+        QFile::link(path(QStringLiteral("real.lvl")), link);
+        return link;
+    }
+    return {};
+}
+
+// "error" is the reader's error, empty when the file reads. The level server
+// hands out none of them.
+void TestSpecialFiles::add_rows()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("FIFO without a writer") << "fifo" << NOT_A_FILE;
+    QTest::newRow("endless device") << "device" << NOT_A_FILE;
+    QTest::newRow("folder") << "folder" << A_FOLDER;
+    QTest::newRow("5 MiB file") << "5 MiB" << TOO_LARGE;
+    QTest::newRow("link to a level") << "link" << QString();
+}
+
+void TestSpecialFiles::reader_data()
+{
+    add_rows();
+}
+
+void TestSpecialFiles::reader()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("FIFOs and devices");
+#else
+    QFETCH(QString, kind);
+    QFETCH(QString, error);
+    const QString file = make(kind);
+    QVERIFY(QFileInfo::exists(file));
+    FifoWatchdog watchdog(path(QStringLiteral("pipe.lvl")));
+    const TextFileResult followed = read_text_file(file);
+    const TextFileResult strict = read_text_file(file, FileLinks::Refuse);
+    QVERIFY(!watchdog.had_to_unblock());
+    QCOMPARE(followed.ok, error.isEmpty());
+    QCOMPARE(followed.error, error);
+    if (followed.ok)
+        QCOMPARE(followed.text.toUtf8(), LEVEL);
+    QVERIFY(!strict.ok);
+    QCOMPARE(strict.error, error.isEmpty() ? QStringLiteral("the path is a symbolic link") : error);
+#endif
+}
+
+void TestSpecialFiles::reader_size_limit_data()
+{
+    QTest::addColumn<qsizetype>("size");
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("4 MiB") << qsizetype(4 * 1024 * 1024) << true;
+    QTest::newRow("4 MiB and a byte") << qsizetype(4 * 1024 * 1024 + 1) << false;
+}
+
+void TestSpecialFiles::reader_size_limit()
+{
+    QFETCH(qsizetype, size);
+    QFETCH(bool, ok);
+    const QString file = path(QStringLiteral("big.lvl"));
+    write_file(file, QByteArray(size, '\n'));
+    const TextFileResult result = read_text_file(file);
+    QCOMPARE(result.ok, ok);
+    QCOMPARE(result.text.size(), ok ? size : 0);
+    QCOMPARE(result.error, ok ? QString() : TOO_LARGE);
+}
+
+void TestSpecialFiles::open_and_open_recent_data()
+{
+    add_rows();
+}
+
+// Open and Open Recent show "Could not open file: …" and keep the level.
+void TestSpecialFiles::open_and_open_recent()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("FIFOs and devices");
+#else
+    QFETCH(QString, kind);
+    QFETCH(QString, error);
+    const QString file = make(kind);
+    const Grid before = editor->grid;
+    FifoWatchdog watchdog(path(QStringLiteral("pipe.lvl")));
+    dialogs->file_answers << file;
+    editor->_action_open();
+    prefs::add_to_recent(file);
+    dialogs->item_answers << QFileInfo(file).fileName();
+    editor->_action_open_recent();
+    QVERIFY(!watchdog.had_to_unblock());
+
+    if (error.isEmpty()) {
+        QCOMPARE(dialogs->messages(), QStringList());
+        QCOMPARE(editor->_current_file, file);
+        QVERIFY(editor->grid != before);
+        return;
+    }
+    const QString box = QStringLiteral("Error|Could not open file: ") + error;
+    QCOMPARE(dialogs->messages(), (QStringList{box, box}));
+    QVERIFY(editor->grid == before);
+    QVERIFY(editor->_current_file.isEmpty());
+#endif
+}
+
+void TestSpecialFiles::browser_preview_data()
+{
+    add_rows();
+}
+
+void TestSpecialFiles::browser_preview()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("FIFOs and devices");
+#else
+    QFETCH(QString, kind);
+    QFETCH(QString, error);
+    const QString file = make(kind);
+    prefs::add_to_recent(file);
+    FifoWatchdog watchdog(path(QStringLiteral("pipe.lvl")));
+    StdoutCapture out;
+    BrowseRecentDialog browser(editor.get(), false, editor.get());
+    QVERIFY(!watchdog.had_to_unblock());
+    QCOMPARE(browser._list_widget->count(), 1);
+    if (error.isEmpty()) {
+        QCOMPARE(out.lines(), QStringList());
+        QCOMPARE(browser._curr_file, prefs::normalised_path(file));
+    } else {
+        QCOMPARE(out.lines(), QStringList{QStringLiteral("Could not read %1: %2")
+                                              .arg(prefs::normalised_path(file), error)});
+        QCOMPARE(browser._curr_file, QString());
+    }
+#endif
+}
+
+void TestSpecialFiles::cloud_uploads_data()
+{
+    add_rows();
+}
+
+// Copy Recent and Add Files write their line and upload nothing.
+void TestSpecialFiles::cloud_uploads()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("FIFOs and devices");
+#else
+    QFETCH(QString, kind);
+    QFETCH(QString, error);
+    const QString file = make(kind);
+    const QString name = QFileInfo(file).fileName();
+    prefs::add_to_recent(file);
+    dialogs->files_answers << QStringList{file};
+    FifoWatchdog watchdog(path(QStringLiteral("pipe.lvl")));
+    StdoutCapture out;
+    editor->_action_copy_to_cloud();
+    editor->_action_add_files_to_cloud();
+    QVERIFY(!watchdog.had_to_unblock());
+    if (error.isEmpty()) {
+        QCOMPARE(out.lines(), QStringList());
+        QCOMPARE(cloud_->requests().size(), 2);
+        QCOMPARE(cloud_->requests()[1].body, LEVEL);
+    } else {
+        QCOMPARE(out.lines(), (QStringList{QStringLiteral("Could not copy %1: %2").arg(name, error),
+                                           QStringLiteral("Could not upload %1: %2").arg(name, error)}));
+        QCOMPARE(cloud_->requests().size(), 0);
+    }
+#endif
+}
+
+void TestSpecialFiles::level_server_data()
+{
+    add_rows();
+}
+
+// The recent level answer is 200 with an empty body, at once; the server
+// thread stays free for the next request, and stops when asked.
+void TestSpecialFiles::level_server()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("FIFOs and devices");
+#else
+    QFETCH(QString, kind);
+    const QString file = make(kind);
+    prefs::add_to_recent(file);
+    LevelServer server(LevelSources{[] { return QByteArray("LEVEL\n"); },
+                                    recent_files_from_settings()});
+    LevelServer::Options options;
+    options.port = 0;
+    options.loopback_only = true;
+    QString start_error;
+    QVERIFY2(server.start(options, &start_error), qPrintable(start_error));
+
+    FifoWatchdog watchdog(path(QStringLiteral("pipe.lvl")));
+    const QByteArray key = QUrl::toPercentEncoding(QFileInfo(file).fileName());
+    const ParsedAnswer answer =
+        parse_answer(exchange(server.port(), "GET /recentlevel?key=" + key + " HTTP/1.0\r\n\r\n"));
+    QVERIFY(!watchdog.had_to_unblock());
+    QCOMPARE(answer.status_line, QByteArray("HTTP/1.0 200 OK"));
+    QCOMPARE(answer.body, QByteArray());
+    QCOMPARE(answer.header("Content-Length"), QByteArray("0"));
+    const ParsedAnswer next =
+        parse_answer(exchange(server.port(), "GET /pklevel.txt HTTP/1.0\r\n\r\n"));
+    QCOMPARE(next.body, QByteArray("LEVEL\n"));
+    server.stop();
+    QVERIFY(!server.running());
+#endif
+}
+
+// A recent level that is later replaced by a link to another file of the
+// user's is not handed to the network.
+void TestSpecialFiles::level_server_refuses_a_link_swapped_in()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("symbolic links");
+#else
+    const QString level = path(QStringLiteral("castle"));
+    write_file(level, LEVEL);
+    prefs::add_to_recent(level);
+    const QString secret = path(QStringLiteral("private/notes.txt"));
+    write_file(secret, "private notes\n");
+    LevelServer server(LevelSources{{}, recent_files_from_settings()});
+    LevelServer::Options options;
+    options.port = 0;
+    options.loopback_only = true;
+    QVERIFY(server.start(options));
+    QCOMPARE(parse_answer(exchange(server.port(), "GET /recentlevel?key=castle HTTP/1.0\r\n\r\n")).body,
+             LEVEL);
+
+    QVERIFY(QFile::remove(level));
+    QVERIFY(QFile::link(secret, level));
+    QCOMPARE(read_file(level), QByteArray("private notes\n"));
+    const ParsedAnswer answer =
+        parse_answer(exchange(server.port(), "GET /recentlevel?key=castle HTTP/1.0\r\n\r\n"));
+    QCOMPARE(answer.status_line, QByteArray("HTTP/1.0 200 OK"));
+    QCOMPARE(answer.body, QByteArray());
+    // The list still names it: only its content is kept back.
+    QCOMPARE(parse_answer(exchange(server.port(), "GET /recentlist HTTP/1.0\r\n\r\n")).body,
+             QByteArray("castle\n"));
+#endif
+}
+
+PWK_TEST_MAIN(TestSpecialFiles)
+#include "test_special_files.moc"
