@@ -21,8 +21,9 @@ PWKEditor::PWKEditor()
     prefs::init();
     cloud_service::init();
 
-    // The fields keep their declared initial values; the grid follows the width.
-    grid = _make_grid();
+    // The fields keep their declared initial values. The fresh level is set up
+    // at once, so the level server's first answer is already that level.
+    _init_grid();
 
     _level_widget = new LevelWidget(this, false, this);
     _level_widget->setFocusPolicy(Qt::StrongFocus);
@@ -34,8 +35,6 @@ PWKEditor::PWKEditor()
 
     _http_server.reset();
     _start_server();
-
-    QTimer::singleShot(0, this, &PWKEditor::_init_grid);
 }
 
 PWKEditor::~PWKEditor()
