@@ -12,16 +12,15 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("PWKEditor"));
     QApplication::setOrganizationName(QStringLiteral("Harrowmoor"));
     QFuture<void> fonts = prefetch_font_database();
-    QFuture<void> plugins = prefetch_image_plugins();
+    init_pixmaps();
+    // Read while the window is built; it is in place before the window shows.
     QFuture<QImage> icon = image_files::read_in_background(
         level_widget::images_folder() + QStringLiteral("/pwkeditor.png"));
-    init_pixmaps();
-    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon.takeResult())));
     PWKEditor editor;
+    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon.takeResult())));
     editor.show();
     FirstPaintProbe::watch(&editor);
     const int code = app.exec();
     fonts.waitForFinished();
-    plugins.waitForFinished();
     return code;
 }

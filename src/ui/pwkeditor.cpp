@@ -25,6 +25,11 @@ PWKEditor::PWKEditor()
     // at once, so the level server's first answer is already that level.
     _init_grid();
 
+    // All the server reads (the level, the settings store) exists now; it
+    // answers the device while the window is still being built.
+    _http_server.reset();
+    _start_server();
+
     _level_widget = new LevelWidget(this, false, this);
     _level_widget->setFocusPolicy(Qt::StrongFocus);
     setCentralWidget(_level_widget);
@@ -32,9 +37,6 @@ PWKEditor::PWKEditor()
     _build_menus();
     _connect_events();
     _update_window_size();
-
-    _http_server.reset();
-    _start_server();
 }
 
 PWKEditor::~PWKEditor()

@@ -1,9 +1,7 @@
 #include "startup_prefetch.h"
 
-#include <QBuffer>
 #include <QFontDatabase>
 #include <QGuiApplication>
-#include <QImageReader>
 #include <QtConcurrent/QtConcurrentRun>
 
 QFuture<void> prefetch_font_database()
@@ -13,14 +11,5 @@ QFuture<void> prefetch_font_database()
     return QtConcurrent::run([family] {
         QFontDatabase::families();
         QFontDatabase::styles(family);
-    });
-}
-
-QFuture<void> prefetch_image_plugins()
-{
-    return QtConcurrent::run([] {
-        QBuffer nothing;
-        nothing.open(QIODevice::ReadOnly);
-        QImageReader(&nothing).canRead();
     });
 }

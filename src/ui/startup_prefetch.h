@@ -9,7 +9,3 @@
 // only if it asks for a font before it is done.
 QFuture<void> prefetch_font_database();
 
-// Loads Qt's image format plugins on the global thread pool. The menu bar's
-// own icon asks every plugin about its file, which loads them all on the GUI
-// thread otherwise.
-QFuture<void> prefetch_image_plugins();
