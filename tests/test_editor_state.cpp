@@ -93,12 +93,8 @@ void TestEditorState::start_up_state()
     QCOMPARE(e._level_widget->focusPolicy(), Qt::StrongFocus);
     QVERIFY(!e._level_widget->is_preview());
 
-    // Before the first turn of the event loop: width 29, no door, no bear.
-    QCOMPARE(e.level_width, 29);
-    QCOMPARE(e.grid[10][10], EMPTY);
-    QCOMPARE(e.grid[14][10], EMPTY);
-
-    QTRY_COMPARE(e.grid[10][10], DOOR);
+    // Set up by the constructor itself, before any turn of the event loop.
+    QCOMPARE(e.grid[10][10], DOOR);
     QCOMPARE(e.grid[14][10], BEAR);
     for (int col = 0; col < GRID_WIDTH; ++col) {
         for (int row = 0; row < GRID_HEIGHT; ++row) {

@@ -36,11 +36,21 @@ private slots:
     void pad_ip_address();
     void local_ip_is_dotted_ipv4();
     void testing_help_shows_padded_address();
+    void first_request_gets_the_fresh_level();
 };
 
 namespace {
 
 QByteArray level_request() { return "GET /pklevel.txt HTTP/1.0\r\n\r\n"; }
+
+// Width 29, the door at column 10 and the bear at column 14 of row 10, 3:00, 100.
+QByteArray fresh_level_text()
+{
+    QByteArray text;
+    for (int row = 0; row < 18; ++row)
+        text += row == 10 ? "          D   P              X\n" : QByteArray(29, ' ') + "X\n";
+    return text + "bonusTimer=180\nsurvivalBonus=100\n";
+}
 
 // Moves the editor's server to a free loopback port, so tests never depend on
 // port 8000 being free.
@@ -206,13 +216,21 @@ void TestPwkeditorServer::constructor_serves_on_port_8000()
     QCOMPARE(printed, "Plumwick Level: http://" + ip.toUtf8() + ":8000/pklevel.txt\n");
     QCOMPARE(editor._http_server->port(), LevelServer::PORT);
 
-    // A request before the fresh level is set up gets the level of that moment.
-    const QByteArray before = parse_answer(exchange(LevelServer::PORT, level_request())).body;
-    QCOMPARE(before, editor.level_text_for_server());
-    QTRY_VERIFY(parse_answer(exchange(LevelServer::PORT, level_request())).body
-                == editor.level_text_for_server());
-    QCOMPARE(parse_answer(exchange(LevelServer::PORT, level_request())).body,
-             editor._get_level_text().toUtf8());
+    // The first request, before any turn of the event loop, gets the fresh level.
+    QCOMPARE(parse_answer(exchange(LevelServer::PORT, level_request())).body, fresh_level_text());
+    QCoreApplication::processEvents();
+    QCOMPARE(parse_answer(exchange(LevelServer::PORT, level_request())).body, fresh_level_text());
+}
+
+void TestPwkeditorServer::first_request_gets_the_fresh_level()
+{
+    // Whether or not port 8000 is free: the server is moved without a turn of
+    // the event loop, so it serves the level exactly as the constructor left it.
+    TempSettingsStore store;
+    PWKEditor editor;
+    restart_on_free_port(editor);
+    QCOMPARE(parse_answer(exchange(editor._http_server->port(), level_request())).body,
+             fresh_level_text());
 }
 
 void TestPwkeditorServer::recent_files_come_from_the_editor_store()

@@ -1,7 +1,9 @@
 #include "command_line.h"
 #include "first_paint_probe.h"
+#include "image_files.h"
 #include "level_widget.h"
 #include "pwkeditor.h"
+#include "startup_prefetch.h"
 
 #include <QApplication>
 
@@ -16,12 +18,17 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     if (const std::optional<int> status = refuse_unknown_options(QApplication::arguments()))
         return *status;
-    QApplication::setWindowIcon(
-        QIcon(level_widget::images_folder() + QStringLiteral("/pwkeditor.png")));
+    QFuture<void> fonts = prefetch_font_database();
     init_pixmaps();
+    // Read while the window is built; it is in place before the window shows.
+    QFuture<QImage> icon = image_files::read_in_background(
+        level_widget::images_folder() + QStringLiteral("/pwkeditor.png"));
     PWKEditor editor;
+    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon.takeResult())));
     editor.show();
     editor.start_crash_recovery();
     FirstPaintProbe::watch(&editor);
-    return app.exec();
+    const int code = app.exec();
+    fonts.waitForFinished();
+    return code;
 }

@@ -11,14 +11,17 @@
 
 // Start-up measurement (scripts/bench-startup.sh): with PWK_EXIT_AFTER_FIRST_PAINT
 // set, the program writes the wall-clock time of its first painted frame in
-// microseconds since the epoch and the window's size, then quits. Without it,
-// nothing happens.
+// microseconds since the epoch and the window's size, then quits. With
+// PWK_REPORT_FIRST_PAINT set instead it writes the same line and runs on, for a
+// measurement that waits for more than the frame (the level server's answer).
+// Without either, nothing happens.
 class FirstPaintProbe : public QObject {
 public:
     static void watch(QWidget *window)
     {
-        if (qEnvironmentVariableIsSet("PWK_EXIT_AFTER_FIRST_PAINT"))
-            window->installEventFilter(new FirstPaintProbe(window));
+        const bool quit = qEnvironmentVariableIsSet("PWK_EXIT_AFTER_FIRST_PAINT");
+        if (quit || qEnvironmentVariableIsSet("PWK_REPORT_FIRST_PAINT"))
+            window->installEventFilter(new FirstPaintProbe(window, quit));
     }
 
 protected:
@@ -28,20 +31,22 @@ protected:
             _seen = true;
             const QSize size = static_cast<QWidget *>(watched)->size();
             // The frame is flushed once this paint pass is over.
-            QTimer::singleShot(0, qApp, [size] {
+            QTimer::singleShot(0, qApp, [size, quit = _quit] {
                 const auto now = std::chrono::system_clock::now().time_since_epoch();
                 std::printf("first-paint-us %lld %dx%d\n",
                             static_cast<long long>(
                                 std::chrono::duration_cast<std::chrono::microseconds>(now).count()),
                             size.width(), size.height());
                 std::fflush(stdout);
-                QCoreApplication::exit(0);
+                if (quit)
+                    QCoreApplication::exit(0);
             });
         }
         return false;
     }
 
 private:
-    using QObject::QObject;
+    FirstPaintProbe(QObject *parent, bool quit) : QObject(parent), _quit(quit) {}
+    bool _quit = true;
     bool _seen = false;
 };

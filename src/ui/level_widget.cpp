@@ -1,6 +1,7 @@
 #include "level_widget.h"
 
 #include "diagnostics.h"
+#include "image_files.h"
 #include "level_painter.h"
 #include "palette.h"
 #include "prefs.h"
@@ -53,15 +54,21 @@ void init_pixmaps(const QString &folder)
         qAddPostRoutine(level_widget::release_pixmaps);
     _cell_pixmaps = std::make_unique<std::array<QPixmap, CELL_TYPE_COUNT>>();
     const QDir dir(folder);
+    QList<int> cells;
+    QStringList paths;
     for (int cell = 0; cell < CELL_TYPE_COUNT; ++cell) {
         if (!CELL_TO_IMAGE[cell])
             continue;
-        const QString path = dir.filePath(QString::fromLatin1(CELL_TO_IMAGE[cell]));
-        QPixmap pixmap(path);
-        if (pixmap.isNull()) {
-            print_diagnostic(QStringLiteral("Warning: could not load image %1").arg(path));
-        }
-        (*_cell_pixmaps)[cell] = pixmap;
+        cells << cell;
+        paths << dir.filePath(QString::fromLatin1(CELL_TO_IMAGE[cell]));
+    }
+    // Decoded side by side; warned about and made pixmaps here, on the GUI
+    // thread, in the table's order.
+    QList<QImage> images = image_files::read_all(paths);
+    for (qsizetype i = 0; i < cells.size(); ++i) {
+        if (images[i].isNull())
+            print_diagnostic(QStringLiteral("Warning: could not load image %1").arg(paths[i]));
+        (*_cell_pixmaps)[cells[i]] = QPixmap::fromImage(std::move(images[i]));
     }
 }
 

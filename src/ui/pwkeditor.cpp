@@ -22,8 +22,14 @@ PWKEditor::PWKEditor()
     prefs::init();
     cloud_service::init();
 
-    // The fields keep their declared initial values; the grid follows the width.
-    grid = _make_grid();
+    // The fields keep their declared initial values. The fresh level is set up
+    // at once, so the level server's first answer is already that level.
+    _init_grid();
+
+    // All the server reads (the level, the settings store) exists now; it
+    // answers the device while the window is still being built.
+    _http_server.reset();
+    _start_server();
 
     _level_widget = new LevelWidget(this, false, this);
     _level_widget->setFocusPolicy(Qt::StrongFocus);
@@ -33,11 +39,6 @@ PWKEditor::PWKEditor()
     _connect_events();
     _build_feedback();
     _update_window_size();
-
-    _http_server.reset();
-    _start_server();
-
-    QTimer::singleShot(0, this, &PWKEditor::_init_grid);
 }
 
 PWKEditor::~PWKEditor()

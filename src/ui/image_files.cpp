@@ -1,0 +1,40 @@
+#include "image_files.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QtConcurrent/QtConcurrentMap>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace image_files {
+
+QImage read(const QString &path)
+{
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) {
+        QImageReader png(&file, QByteArrayLiteral("png"));
+        png.setAutoDetectImageFormat(false);
+        // A PNG signature settles it, as it would for Qt's own detection.
+        if (png.canRead())
+            return png.read();
+    }
+    // Not a PNG, or not there: what QPixmap(path) does, which gives up on a
+    // name with a suffix that is not there, and otherwise leaves it to Qt's
+    // detection by content and by other extensions.
+    const QFileInfo info(path);
+    if (!info.completeSuffix().isEmpty() && !info.exists())
+        return QImage();
+    return QImageReader(path).read();
+}
+
+QFuture<QImage> read_in_background(const QString &path)
+{
+    return QtConcurrent::run(&image_files::read, path);
+}
+
+QList<QImage> read_all(const QStringList &paths)
+{
+    return QtConcurrent::blockingMapped<QList<QImage>>(paths, &image_files::read);
+}
+
+} // namespace image_files

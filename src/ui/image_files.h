@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QFuture>
+#include <QImage>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// Reading image files off the GUI thread: a QImage may be made on any thread,
+// a QPixmap only on the GUI thread, so callers turn the results into pixmaps
+// themselves.
+namespace image_files {
+
+// The image in `path`, or a null image when it cannot be read. Reads what
+// QPixmap(path) would: PNG, the format the program ships, is tried first
+// without asking the image plugins about the file (asking loads them all);
+// anything else gets Qt's usual detection.
+QImage read(const QString &path);
+
+// read(path) on the global thread pool.
+QFuture<QImage> read_in_background(const QString &path);
+
+// Every file of `paths`, read side by side on the global thread pool and the
+// calling thread; the result has the order of `paths`.
+QList<QImage> read_all(const QStringList &paths);
+
+} // namespace image_files
