@@ -263,7 +263,9 @@ void TestFeedback::palette_tooltips_data()
     QTest::newRow("40 last of first row") << 40 << QPoint(52 * 43 + 20, 780) << "Crumble brick \u2014 b";
     QTest::newRow("40 crumble grass, second row")
         << 40 << QPoint(20, 823) << "Crumble grass \u2014 Space/Tab cycle";
-    QTest::newRow("40 between the rows") << 40 << QPoint(20, 801) << none;
+    // The gap between the rows belongs to the first row, the strip under the second row to it.
+    QTest::newRow("40 between the rows") << 40 << QPoint(20, 801) << "Bear \u2014 r";
+    QTest::newRow("20 under the second row") << 20 << QPoint(11, 422) << "Flipper gate left \u2014 g";
 }
 
 void TestFeedback::palette_tooltips()
