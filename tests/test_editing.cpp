@@ -1,6 +1,7 @@
 // Painting the level with real mouse events on the editor's canvas, choosing
 // the tool with presses below the grid and with key releases.
 #include "canvas_geometry.h"
+#include "grid_counts.h"
 #include "level_widget.h"
 #include "palette.h"
 #include "prefs.h"
@@ -32,25 +33,6 @@ public:
 int counted_class(int cell)
 {
     return is_bunny(cell) ? 1 : is_crate(cell) ? 2 : is_moving(cell) ? 3 : 0;
-}
-
-struct Counts {
-    int bunnies = 0, crates = 0, moving = 0, bears = 0, doors = 0;
-};
-
-Counts count(const Grid &grid)
-{
-    Counts c;
-    for (const GridColumn &col : grid) {
-        for (CellType cell : col) {
-            c.bunnies += is_bunny(cell);
-            c.crates += is_crate(cell);
-            c.moving += is_moving(cell);
-            c.bears += cell == BEAR;
-            c.doors += cell == DOOR;
-        }
-    }
-    return c;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // saved flag, and the level server serves whatever is current.
 #include "canvas_geometry.h"
 #include "dialogs.h"
+#include "grid_counts.h"
 #include "level_server.h"
 #include "level_text.h"
 #include "level_widget.h"
@@ -34,25 +35,6 @@ public:
         return false;
     }
 };
-
-struct Counts {
-    int bunnies = 0, crates = 0, moving = 0, bears = 0, doors = 0;
-};
-
-Counts count(const Grid &grid)
-{
-    Counts c;
-    for (const GridColumn &col : grid) {
-        for (CellType cell : col) {
-            c.bunnies += is_bunny(cell);
-            c.crates += is_crate(cell);
-            c.moving += is_moving(cell);
-            c.bears += cell == BEAR;
-            c.doors += cell == DOOR;
-        }
-    }
-    return c;
-}
 
 // A valid level: bear, door and a candy, a floor of bricks.
 Grid sample_grid(int width, CellType floor)
