@@ -3,8 +3,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
+class QObject;
+
 // The client of the cloud server. Each operation is one synchronous HTTP
-// request; failures write one diagnostic line and give an empty answer.
+// request; failures write one diagnostic line and give an empty answer. While a
+// request waits, events other than user input go on; no second request can
+// start meanwhile (it fails at once).
 namespace cloud_service {
 
 // Loads the user id in use from the stored "UserId".
@@ -30,5 +36,20 @@ void set_base_url(const QString &url);
 constexpr int DEFAULT_TIME_LIMIT_MS = 10000;
 int time_limit_ms();
 void set_time_limit_ms(int ms);
+
+// How long one request may take in all, however the server trickles its bytes.
+// Tests shorten it.
+constexpr int DEFAULT_OVERALL_LIMIT_MS = 60000;
+int overall_limit_ms();
+void set_overall_limit_ms(int ms);
+
+// An answer (head aside) larger than this fails instead of taking the memory.
+constexpr qint64 MAX_ANSWER_BYTES = qint64(16) << 20;
+
+// True while a request waits for the server.
+bool waiting();
+// Runs `function` on `context`'s thread once no request waits (at once, queued,
+// when none does); dropped if `context` is gone by then.
+void after_request(QObject *context, std::function<void()> function);
 
 } // namespace cloud_service
