@@ -3,12 +3,15 @@
 #include "http_test_server.h"
 #include "percent_encoding.h"
 #include "prefs.h"
+#include "raw_client.h"
 #include "stdout_capture.h"
 #include "test_support.h"
 
 #include <QElapsedTimer>
 #include <QNetworkInterface>
 #include <QNetworkProxy>
+#include <QTcpServer>
+#include <QTimer>
 
 #include <memory>
 
@@ -35,6 +38,7 @@ private slots:
         server = std::make_unique<HttpTestServer>();
         cloud_service::set_base_url(server->base_url());
         cloud_service::set_time_limit_ms(cloud_service::DEFAULT_TIME_LIMIT_MS);
+        cloud_service::set_overall_limit_ms(cloud_service::DEFAULT_OVERALL_LIMIT_MS);
         use_user_id(QString());
     }
 
@@ -389,6 +393,94 @@ private slots:
         QCOMPARE(lines.size(), 1);
         QVERIFY2(lines[0].startsWith(u"HTTP GET error: timed out after 10 seconds"), qPrintable(lines[0]));
         QVERIFY2(waited >= 9900, qPrintable(QString::number(waited)));
+    }
+
+    // Answers far beyond any level list fail with the line, and the memory is never taken.
+    void oversized_answers_fail_data()
+    {
+        QTest::addColumn<Reply>("reply");
+        QTest::newRow("announces 5 GB")
+            << HttpTestServer::raw("HTTP/1.1 200 OK\r\nContent-Length: 5000000000\r\n\r\nabc");
+        QTest::newRow("streams 17 MiB until close")
+            << HttpTestServer::raw("HTTP/1.0 200 OK\r\n\r\n" + QByteArray(17 << 20, 'a'));
+        QTest::newRow("announces a 4 GB chunk")
+            << HttpTestServer::raw("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+                                   "100000000\r\nabc");
+        QTest::newRow("streams 17 MiB in chunks")
+            << HttpTestServer::raw("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+                                   + QByteArray("100000\r\n" + QByteArray(1 << 20, 'a') + "\r\n")
+                                         .repeated(17));
+    }
+
+    void oversized_answers_fail()
+    {
+        QFETCH(Reply, reply);
+        use_user_id(QStringLiteral("u"));
+        server->set_reply(reply);
+        StdoutCapture out;
+        QCOMPARE(cloud_service::get_level_list(), QStringList());
+        QCOMPARE(out.lines(), QStringList{"HTTP GET error: the server's answer is larger than 16 MiB"});
+    }
+
+    // A byte now and then keeps every single wait short, but not the whole request.
+    void dripping_server_fails_by_the_overall_limit()
+    {
+        cloud_service::set_time_limit_ms(1000);
+        cloud_service::set_overall_limit_ms(1500);
+        server->set_reply(HttpTestServer::drip(QByteArray(20, 'x'), 300));
+        StdoutCapture out;
+        QCOMPARE(cloud_service::get_level(QStringLiteral("L")), QString());
+        QCOMPARE(out.lines(), QStringList{"HTTP GET error: the answer took longer than 1.5 seconds in all"});
+    }
+
+    // A listener whose backlog is full: the system drops the connection's first
+    // packet and retries, so the connection never completes.
+    void connect_that_never_completes_times_out_after_ten_seconds()
+    {
+        QTcpServer full;
+        full.setListenBacklogSize(0);
+        QVERIFY(full.listen(QHostAddress::LocalHost, 0));
+        full.pauseAccepting();
+        RawClient filler(full.serverPort());
+        QVERIFY(filler.is_open());
+        cloud_service::set_base_url(QStringLiteral("http://127.0.0.1:%1").arg(full.serverPort()));
+        StdoutCapture out;
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(cloud_service::get_user(QStringLiteral("x")), QString());
+        const qint64 waited = clock.elapsed();
+        QCOMPARE(out.lines(), QStringList{QStringLiteral("HTTP GET error: timed out after 10 seconds "
+                                                         "connecting to 127.0.0.1:%1")
+                                              .arg(full.serverPort())});
+        QVERIFY2(waited >= 9900, qPrintable(QString::number(waited)));
+    }
+
+    // While one request waits, events run (timers here) but no second request starts.
+    void no_request_starts_while_one_waits()
+    {
+        use_user_id(QStringLiteral("u"));
+        server->set_reply(HttpTestServer::drip("slow", 100));
+        QString nested = QStringLiteral("not run");
+        bool waiting_seen = false;
+        QObject context;
+        QTimer::singleShot(50, &context, [&] {
+            waiting_seen = cloud_service::waiting();
+            nested = cloud_service::get_level(QStringLiteral("other"));
+        });
+        bool ran_after = false;
+        QTimer::singleShot(60, &context, [&] {
+            cloud_service::after_request(&context, [&] { ran_after = !cloud_service::waiting(); });
+        });
+        StdoutCapture out;
+        QCOMPARE(cloud_service::get_level(QStringLiteral("L")), QStringLiteral("slow"));
+        QVERIFY(waiting_seen);
+        QCOMPARE(nested, QString());
+        QCOMPARE(out.lines(),
+                 QStringList{"HTTP GET error: another request to the cloud server is still waiting"});
+        QCOMPARE(server->requests().size(), 1);
+        QVERIFY(!cloud_service::waiting());
+        QVERIFY(!ran_after); // queued: runs on the next turn of the event loop
+        QTRY_VERIFY(ran_after);
     }
 
     void list_splitting_data()
