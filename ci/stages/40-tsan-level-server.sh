@@ -11,7 +11,7 @@ scripts/install-deps.sh
 cmake -S . -B build-tsan -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS="-fsanitize=thread -fno-omit-frame-pointer" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" \
-  -DPWK_BUILD_BENCHMARKS=OFF -DPWK_BUILD_FUZZERS=OFF > /dev/null
+  -DBUILD_TESTING=ON -DPWK_BUILD_BENCHMARKS=OFF -DPWK_BUILD_FUZZERS=OFF > /dev/null
 cmake --build build-tsan -j2 --target test_level_server > /dev/null
 export TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1 suppressions=$PWD/ci/tsan.supp"
 export QT_QPA_PLATFORM=offscreen
