@@ -422,6 +422,35 @@ private slots:
         QCOMPARE(out.lines(), QStringList{"HTTP GET error: the server's answer is larger than 16 MiB"});
     }
 
+    // A reset cuts an answer short wherever it comes, even in a body that runs
+    // until the close; an orderly close there is the body's end.
+    void reset_during_answer_fails_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("body until close")
+            << QByteArray("HTTP/1.0 200 OK\r\n\r\nfirst level\nsecond le");
+        QTest::newRow("chunked") << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+                                               "5\r\nfirst\r\n");
+        QTest::newRow("Content-Length") << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 40\r\n\r\nfirst");
+        QTest::newRow("in the head") << QByteArray("HTTP/1.1 200 OK\r\nContent-Le");
+    }
+
+    void reset_during_answer_fails()
+    {
+        QFETCH(QByteArray, bytes);
+        use_user_id(QStringLiteral("u"));
+        // The bytes first, then, once the client has read them, the reset.
+        HttpTestServer::Reply reply{{{0, bytes}, {300, {}}}, false, true};
+        server->set_reply(reply);
+        StdoutCapture out;
+        QCOMPARE(cloud_service::get_level_list(), QStringList());
+        const QStringList lines = out.lines();
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines[0].startsWith(u"HTTP GET error: the server "), qPrintable(lines[0]));
+        QVERIFY2(lines[0].endsWith(u" the connection before the answer was complete"),
+                 qPrintable(lines[0]));
+    }
+
     // A byte now and then keeps every single wait short, but not the whole request.
     void dripping_server_fails_by_the_overall_limit()
     {
@@ -444,14 +473,20 @@ private slots:
         RawClient filler(full.serverPort());
         QVERIFY(filler.is_open());
         cloud_service::set_base_url(QStringLiteral("http://127.0.0.1:%1").arg(full.serverPort()));
-        StdoutCapture out;
+        QString answer;
+        QStringList lines;
         QElapsedTimer clock;
-        clock.start();
-        QCOMPARE(cloud_service::get_user(QStringLiteral("x")), QString());
+        {
+            StdoutCapture out;
+            clock.start();
+            answer = cloud_service::get_user(QStringLiteral("x"));
+            lines = out.lines();
+        }
         const qint64 waited = clock.elapsed();
-        QCOMPARE(out.lines(), QStringList{QStringLiteral("HTTP GET error: timed out after 10 seconds "
-                                                         "connecting to 127.0.0.1:%1")
-                                              .arg(full.serverPort())});
+        QCOMPARE(answer, QString());
+        QCOMPARE(lines, QStringList{QStringLiteral("HTTP GET error: timed out after 10 seconds "
+                                                   "connecting to 127.0.0.1:%1")
+                                        .arg(full.serverPort())});
         QVERIFY2(waited >= 9900, qPrintable(QString::number(waited)));
     }
 

@@ -4,6 +4,7 @@
 #include "level_text.h"
 #include "percent_encoding.h"
 #include "prefs.h"
+#include "socket_platform.h"
 #include "utf8_text.h"
 
 #include <QDeadlineTimer>
@@ -38,6 +39,8 @@ QList<QPair<QPointer<QObject>, std::function<void()>>> g_after_request;
 
 // A head longer than this is no answer of a cloud server.
 constexpr qsizetype MAX_HEAD_BYTES = 64 * 1024;
+// Bytes taken from the socket at a time.
+constexpr qint64 READ_CHUNK = 64 * 1024;
 
 QString seconds_text(int ms)
 {
@@ -113,6 +116,7 @@ private:
 Exchange::Exchange()
 {
     _timer.setSingleShot(true);
+    _timer.setTimerType(Qt::PreciseTimer); // a coarse one may fire 5 % early
     QObject::connect(&_timer, &QTimer::timeout, &_loop, &QEventLoop::quit);
     QObject::connect(&_socket, &QTcpSocket::connected, &_loop, &QEventLoop::quit);
     QObject::connect(&_socket, &QTcpSocket::readyRead, &_loop, &QEventLoop::quit);
@@ -150,8 +154,15 @@ bool Exchange::too_large(qint64 more)
 Exchange::Fill Exchange::fill()
 {
     for (;;) {
-        if (_socket.bytesAvailable() > 0) {
-            const QByteArray more = _socket.readAll();
+        // Unbuffered: nothing is read until this asks, so a reset is seen
+        // before Qt would take it for the end of the data.
+        if (_socket.state() == QAbstractSocket::ConnectedState
+            && connection_reset(_socket.socketDescriptor())) {
+            error = QStringLiteral("the server reset the connection before the answer was complete");
+            return Fill::Failed;
+        }
+        const QByteArray more = _socket.read(READ_CHUNK);
+        if (!more.isEmpty()) {
             if (too_large(more.size()))
                 return Fill::Failed;
             _buffer += more;
@@ -309,7 +320,8 @@ std::optional<QByteArray> Exchange::run(const Server &server, const QByteArray &
 {
     _overall.setRemainingTime(g_overall_limit_ms);
     _socket.setProxy(QNetworkProxy::NoProxy);
-    _socket.connectToHost(server.address, server.port);
+    _socket.connectToHost(server.address, server.port,
+                          QIODevice::ReadWrite | QIODevice::Unbuffered);
     while (_socket.state() != QAbstractSocket::ConnectedState) {
         if (_socket.state() == QAbstractSocket::UnconnectedState) {
             error = QStringLiteral("could not connect to %1: %2")

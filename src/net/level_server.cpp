@@ -2,7 +2,7 @@
 
 #include "http_request.h"
 #include "prefs.h"
-#include "socket_shutdown.h"
+#include "socket_platform.h"
 #include "utf8_text.h"
 
 #include <QBasicTimer>
