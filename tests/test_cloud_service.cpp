@@ -11,7 +11,6 @@
 #include <QNetworkInterface>
 #include <QNetworkProxy>
 #include <QTcpServer>
-#include <QTimer>
 
 #include <memory>
 
@@ -488,34 +487,6 @@ private slots:
                                                    "connecting to 127.0.0.1:%1")
                                         .arg(full.serverPort())});
         QVERIFY2(waited >= 9900, qPrintable(QString::number(waited)));
-    }
-
-    // While one request waits, events run (timers here) but no second request starts.
-    void no_request_starts_while_one_waits()
-    {
-        use_user_id(QStringLiteral("u"));
-        server->set_reply(HttpTestServer::drip("slow", 100));
-        QString nested = QStringLiteral("not run");
-        bool waiting_seen = false;
-        QObject context;
-        QTimer::singleShot(50, &context, [&] {
-            waiting_seen = cloud_service::waiting();
-            nested = cloud_service::get_level(QStringLiteral("other"));
-        });
-        bool ran_after = false;
-        QTimer::singleShot(60, &context, [&] {
-            cloud_service::after_request(&context, [&] { ran_after = !cloud_service::waiting(); });
-        });
-        StdoutCapture out;
-        QCOMPARE(cloud_service::get_level(QStringLiteral("L")), QStringLiteral("slow"));
-        QVERIFY(waiting_seen);
-        QCOMPARE(nested, QString());
-        QCOMPARE(out.lines(),
-                 QStringList{"HTTP GET error: another request to the cloud server is still waiting"});
-        QCOMPARE(server->requests().size(), 1);
-        QVERIFY(!cloud_service::waiting());
-        QVERIFY(!ran_after); // queued: runs on the next turn of the event loop
-        QTRY_VERIFY(ran_after);
     }
 
     void list_splitting_data()

@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # Runs the level server's tests in a ThreadSanitizer build of their own; any
 # report fails the stage. These tests feed the server from sources guarded by
-# std::mutex, which TSan sees. The window's tests stay out: the window guards
+# std::mutex, which TSan sees. What it checks is our side of the threads: the
+# sources called on the server's thread against changes on the test's thread,
+# the handler's reads, and the hand-over at start and stop. The sockets and the
+# server's event loop run inside Qt, which Debian does not build with TSan:
+# races there are out of its sight. The window's tests stay out: the window guards
 # its level with QRecursiveMutex, whose locking happens inside Qt, which Debian
 # does not build with TSan, so TSan could not see that lock and would report
 # races that the lock prevents.

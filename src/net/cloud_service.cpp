@@ -11,17 +11,18 @@
 #include <QEventLoop>
 #include <QHostAddress>
 #include <QNetworkProxy>
-#include <QPointer>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUrl>
 
 #include <optional>
+#include <thread>
 
-// A small HTTP/1.1 client of our own on an event-driven QTcpSocket. While a
-// request waits, a local event loop runs without user input, so the window
-// stays painted but takes no clicks or keys; a re-entry guard keeps any other
-// request from starting meanwhile.
+// A small HTTP/1.1 client of our own on an event-driven QTcpSocket, run in an
+// event loop on a thread of its own while the calling thread waits for it: no
+// waitFor* call (unreliable on Windows), and as before nothing else runs on the
+// GUI thread meanwhile, so no other command, queued call or close can start in
+// the middle of a request.
 //
 // Not QNetworkAccessManager: it resends a request whose connection closes
 // before any answer (and a request is never retried here), and it takes a
@@ -34,8 +35,6 @@ QString g_user_id;
 QString g_base_url = QStringLiteral(PWK_CLOUD_BASE_URL);
 int g_time_limit_ms = DEFAULT_TIME_LIMIT_MS;
 int g_overall_limit_ms = DEFAULT_OVERALL_LIMIT_MS;
-bool g_waiting = false;
-QList<QPair<QPointer<QObject>, std::function<void()>>> g_after_request;
 
 // A head longer than this is no answer of a cloud server.
 constexpr qsizetype MAX_HEAD_BYTES = 64 * 1024;
@@ -125,14 +124,14 @@ Exchange::Exchange()
     QObject::connect(&_socket, &QTcpSocket::errorOccurred, &_loop, &QEventLoop::quit);
 }
 
-// Runs events, but no user input, until the socket has news or a limit runs out:
+// Runs the request thread's events until the socket has news or a limit runs out:
 // the limit of one wait, or what is left of the whole request's.
 Exchange::Wait Exchange::wait()
 {
     const qint64 left = _overall.remainingTime();
     const bool overall_binds = left < g_time_limit_ms;
     _timer.start(int(overall_binds ? left : g_time_limit_ms));
-    _loop.exec(QEventLoop::ExcludeUserInputEvents);
+    _loop.exec();
     if (_timer.isActive()) {
         _timer.stop();
         return Wait::Event;
@@ -417,30 +416,9 @@ void report(const char *method, const QString &error)
     print_diagnostic(QStringLiteral("HTTP %1 error: %2").arg(QLatin1String(method), error));
 }
 
-// Runs what waited for the request to end, each once, after the current event.
-void release_after_request()
-{
-    const auto waiting = std::exchange(g_after_request, {});
-    for (const auto &[context, function] : waiting)
-        if (context)
-            QMetaObject::invokeMethod(context.data(), function, Qt::QueuedConnection);
-}
-
 // One request; the body as text on a 2xx answer in valid UTF-8, else the empty text.
 QString request(const char *method, const QByteArray &target, const QString *body)
 {
-    if (g_waiting) {
-        report(method, QStringLiteral("another request to the cloud server is still waiting"));
-        return {};
-    }
-    g_waiting = true;
-    struct Done {
-        ~Done()
-        {
-            g_waiting = false;
-            release_after_request();
-        }
-    } done;
 
     const auto server = parse_base_url(g_base_url);
     if (!server) {
@@ -460,10 +438,16 @@ QString request(const char *method, const QByteArray &target, const QString *bod
     }
     head += "\r\n";
 
-    Exchange exchange;
-    const auto answer = exchange.run(*server, head + payload);
+    std::optional<QByteArray> answer;
+    QString error;
+    std::thread worker([&] {
+        Exchange exchange;
+        answer = exchange.run(*server, head + payload);
+        error = exchange.error;
+    });
+    worker.join();
     if (!answer) {
-        report(method, exchange.error);
+        report(method, error);
         return {};
     }
     const auto text = decode_utf8_strict(*answer);
@@ -572,20 +556,6 @@ int overall_limit_ms()
 void set_overall_limit_ms(int ms)
 {
     g_overall_limit_ms = ms;
-}
-
-bool waiting()
-{
-    return g_waiting;
-}
-
-void after_request(QObject *context, std::function<void()> function)
-{
-    if (!g_waiting) {
-        QMetaObject::invokeMethod(context, std::move(function), Qt::QueuedConnection);
-        return;
-    }
-    g_after_request.append({QPointer<QObject>(context), std::move(function)});
 }
 
 } // namespace cloud_service

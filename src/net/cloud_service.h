@@ -3,14 +3,9 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
-
-class QObject;
-
 // The client of the cloud server. Each operation is one synchronous HTTP
-// request; failures write one diagnostic line and give an empty answer. While a
-// request waits, events other than user input go on; no second request can
-// start meanwhile (it fails at once).
+// request; failures write one diagnostic line and give an empty answer. The
+// calling thread waits for it and runs nothing else meanwhile.
 namespace cloud_service {
 
 // Loads the user id in use from the stored "UserId".
@@ -45,11 +40,5 @@ void set_overall_limit_ms(int ms);
 
 // An answer (head aside) larger than this fails instead of taking the memory.
 constexpr qint64 MAX_ANSWER_BYTES = qint64(16) << 20;
-
-// True while a request waits for the server.
-bool waiting();
-// Runs `function` on `context`'s thread once no request waits (at once, queued,
-// when none does); dropped if `context` is gone by then.
-void after_request(QObject *context, std::function<void()> function);
 
 } // namespace cloud_service

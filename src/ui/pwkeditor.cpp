@@ -8,7 +8,6 @@
 #include "prefs.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCloseEvent>
 #include <QMenu>
 #include <QKeyEvent>
@@ -99,19 +98,6 @@ bool PWKEditor::eventFilter(QObject *watched, QEvent *event)
 
 void PWKEditor::closeEvent(QCloseEvent *event)
 {
-    if (cloud_service::waiting()) {
-        // A cloud request waits in an event loop of its own, inside a command
-        // that goes on after it: the window closes once that is done.
-        event->ignore();
-        if (!std::exchange(_close_deferred, true))
-            cloud_service::after_request(this, [this] {
-                _close_deferred = false;
-                // Like the window system, no close while a modal dialog is open.
-                if (!QApplication::activeModalWidget())
-                    close();
-            });
-        return;
-    }
     if (!_saved) {
         const auto answer = dialogs().question(
             this, QStringLiteral("Unsaved changes"),

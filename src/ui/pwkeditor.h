@@ -154,10 +154,6 @@ protected:
 private:
     void recount_placements();
     std::unique_ptr<DialogSeam> _dialogs;
-
-    // --- A close asked for while a cloud request waits. --------------------------------
-    // The close runs once the request is done, once however often it was asked for.
-    bool _close_deferred = false;
 };
 
 struct LevelSources;
