@@ -28,7 +28,7 @@ nginx_bin=$(command -v nginx || echo /usr/sbin/nginx)
 python_bin=/usr/bin/python3
 [ -x "$python_bin" ] || python_bin=$(command -v python3)
 
-cmake -S . -B build > /dev/null
+cmake -S . -B build -DPWK_BUILD_BENCHMARKS=ON > /dev/null
 cmake --build build -j2 --target serve_level > /dev/null
 
 work=$(mktemp -d)

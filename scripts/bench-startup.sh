@@ -14,7 +14,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-25}
-cmake -S . -B build > /dev/null
+cmake -S . -B build -DPWK_BUILD_BENCHMARKS=ON > /dev/null
 cmake --build build -j2 --target pwkeditor startup_bare startup_client > /dev/null
 
 store=$(mktemp -d)

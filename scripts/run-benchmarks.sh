@@ -2,7 +2,7 @@
 # Builds and runs every benchmark (offscreen), then the start-up comparison.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake -S . -B build > /dev/null
+cmake -S . -B build -DPWK_BUILD_BENCHMARKS=ON > /dev/null
 cmake --build build -j2 > /dev/null
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 for bench in build/bin/bench_*; do

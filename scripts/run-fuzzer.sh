@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 name=$1 seconds=$2 seeds=${3:-}
 scripts/install-deps.sh
 cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DPWK_BUILD_FUZZERS=ON -DPWK_BUILD_TESTS=OFF -DPWK_BUILD_BENCHMARKS=OFF > /dev/null
+  -DPWK_BUILD_FUZZERS=ON -DBUILD_TESTING=OFF -DPWK_BUILD_BENCHMARKS=OFF > /dev/null
 cmake --build build-fuzz -j2 --target "$name" > /dev/null
 corpus=$(mktemp -d)
 trap 'rm -rf "$corpus"' EXIT

@@ -3,6 +3,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-cmake -S . -B build -DPWK_BUILD_TESTS=ON
+cmake -S . -B build -DBUILD_TESTING=ON
 cmake --build build -j2
 cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2

@@ -3,12 +3,14 @@
 #include "http_test_server.h"
 #include "percent_encoding.h"
 #include "prefs.h"
+#include "raw_client.h"
 #include "stdout_capture.h"
 #include "test_support.h"
 
 #include <QElapsedTimer>
 #include <QNetworkInterface>
 #include <QNetworkProxy>
+#include <QTcpServer>
 
 #include <memory>
 
@@ -35,6 +37,7 @@ private slots:
         server = std::make_unique<HttpTestServer>();
         cloud_service::set_base_url(server->base_url());
         cloud_service::set_time_limit_ms(cloud_service::DEFAULT_TIME_LIMIT_MS);
+        cloud_service::set_overall_limit_ms(cloud_service::DEFAULT_OVERALL_LIMIT_MS);
         use_user_id(QString());
     }
 
@@ -388,6 +391,101 @@ private slots:
         const QStringList lines = out.lines();
         QCOMPARE(lines.size(), 1);
         QVERIFY2(lines[0].startsWith(u"HTTP GET error: timed out after 10 seconds"), qPrintable(lines[0]));
+        QVERIFY2(waited >= 9900, qPrintable(QString::number(waited)));
+    }
+
+    // Answers far beyond any level list fail with the line, and the memory is never taken.
+    void oversized_answers_fail_data()
+    {
+        QTest::addColumn<Reply>("reply");
+        QTest::newRow("announces 5 GB")
+            << HttpTestServer::raw("HTTP/1.1 200 OK\r\nContent-Length: 5000000000\r\n\r\nabc");
+        QTest::newRow("streams 17 MiB until close")
+            << HttpTestServer::raw("HTTP/1.0 200 OK\r\n\r\n" + QByteArray(17 << 20, 'a'));
+        QTest::newRow("announces a 4 GB chunk")
+            << HttpTestServer::raw("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+                                   "100000000\r\nabc");
+        QTest::newRow("streams 17 MiB in chunks")
+            << HttpTestServer::raw("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+                                   + QByteArray("100000\r\n" + QByteArray(1 << 20, 'a') + "\r\n")
+                                         .repeated(17));
+    }
+
+    void oversized_answers_fail()
+    {
+        QFETCH(Reply, reply);
+        use_user_id(QStringLiteral("u"));
+        server->set_reply(reply);
+        StdoutCapture out;
+        QCOMPARE(cloud_service::get_level_list(), QStringList());
+        QCOMPARE(out.lines(), QStringList{"HTTP GET error: the server's answer is larger than 16 MiB"});
+    }
+
+    // A reset cuts an answer short wherever it comes, even in a body that runs
+    // until the close; an orderly close there is the body's end.
+    void reset_during_answer_fails_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("body until close")
+            << QByteArray("HTTP/1.0 200 OK\r\n\r\nfirst level\nsecond le");
+        QTest::newRow("chunked") << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+                                               "5\r\nfirst\r\n");
+        QTest::newRow("Content-Length") << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 40\r\n\r\nfirst");
+        QTest::newRow("in the head") << QByteArray("HTTP/1.1 200 OK\r\nContent-Le");
+    }
+
+    void reset_during_answer_fails()
+    {
+        QFETCH(QByteArray, bytes);
+        use_user_id(QStringLiteral("u"));
+        // The bytes first, then, once the client has read them, the reset.
+        HttpTestServer::Reply reply{{{0, bytes}, {300, {}}}, false, true};
+        server->set_reply(reply);
+        StdoutCapture out;
+        QCOMPARE(cloud_service::get_level_list(), QStringList());
+        const QStringList lines = out.lines();
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines[0].startsWith(u"HTTP GET error: the server "), qPrintable(lines[0]));
+        QVERIFY2(lines[0].endsWith(u" the connection before the answer was complete"),
+                 qPrintable(lines[0]));
+    }
+
+    // A byte now and then keeps every single wait short, but not the whole request.
+    void dripping_server_fails_by_the_overall_limit()
+    {
+        cloud_service::set_time_limit_ms(1000);
+        cloud_service::set_overall_limit_ms(1500);
+        server->set_reply(HttpTestServer::drip(QByteArray(20, 'x'), 300));
+        StdoutCapture out;
+        QCOMPARE(cloud_service::get_level(QStringLiteral("L")), QString());
+        QCOMPARE(out.lines(), QStringList{"HTTP GET error: the answer took longer than 1.5 seconds in all"});
+    }
+
+    // A listener whose backlog is full: the system drops the connection's first
+    // packet and retries, so the connection never completes.
+    void connect_that_never_completes_times_out_after_ten_seconds()
+    {
+        QTcpServer full;
+        full.setListenBacklogSize(0);
+        QVERIFY(full.listen(QHostAddress::LocalHost, 0));
+        full.pauseAccepting();
+        RawClient filler(full.serverPort());
+        QVERIFY(filler.is_open());
+        cloud_service::set_base_url(QStringLiteral("http://127.0.0.1:%1").arg(full.serverPort()));
+        QString answer;
+        QStringList lines;
+        QElapsedTimer clock;
+        {
+            StdoutCapture out;
+            clock.start();
+            answer = cloud_service::get_user(QStringLiteral("x"));
+            lines = out.lines();
+        }
+        const qint64 waited = clock.elapsed();
+        QCOMPARE(answer, QString());
+        QCOMPARE(lines, QStringList{QStringLiteral("HTTP GET error: timed out after 10 seconds "
+                                                   "connecting to 127.0.0.1:%1")
+                                        .arg(full.serverPort())});
         QVERIFY2(waited >= 9900, qPrintable(QString::number(waited)));
     }
 

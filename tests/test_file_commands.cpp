@@ -45,9 +45,14 @@ private:
     bool ok_ = false;
 };
 
+// The bytes a save writes: LF line ends, CR LF on Windows.
 QByteArray native(const QByteArray &lf_text)
 {
-    return native_line_ends(QString::fromUtf8(lf_text)).toUtf8();
+#ifdef Q_OS_WIN
+    return QByteArray(lf_text).replace("\n", "\r\n");
+#else
+    return lf_text;
+#endif
 }
 
 // A level that passes the checks, with something in every kind of place.
@@ -543,7 +548,11 @@ void TestFileCommands::write_falls_back_to_in_place_where_folder_is_closed()
     QFile::setPermissions(folder, QFile::permissions(folder) | QFileDevice::WriteOwner);
     QVERIFY(folder_closed);
     QVERIFY2(result.ok, qPrintable(result.error));
-    QCOMPARE(read_file(file), native("new\n"));
+#ifdef Q_OS_WIN
+    QCOMPARE(read_file(file), QByteArray("new\r\n"));
+#else
+    QCOMPARE(read_file(file), QByteArray("new\n"));
+#endif
     QCOMPARE(entries_in(folder), QStringList{"level.txt"});
 #endif
 }

@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QTimeZone>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -49,6 +50,7 @@ private slots:
     void reset_connections();
     void client_that_never_reads();
     void many_clients_at_once();
+    void idle_connections_cannot_use_up_descriptors();
     void level_changes_while_serving();
 
     void stop_with_idle_connections_and_requests_arriving();
@@ -548,6 +550,43 @@ void TestLevelServer::many_clients_at_once()
     for (auto &t : clients)
         t.join();
     QCOMPARE(good.load(), 160);
+}
+
+// A LAN peer holding far more idle connections than the usual descriptor
+// limit: the server keeps only so many, so the rest of the process (the window,
+// saving a level) still gets descriptors, and the server goes on answering.
+void TestLevelServer::idle_connections_cannot_use_up_descriptors()
+{
+    constexpr int PEERS = 1100;
+    rlimit before{};
+    QVERIFY(::getrlimit(RLIMIT_NOFILE, &before) == 0);
+    const rlim_t in_use = rlim_t(QDir(QStringLiteral("/proc/self/fd")).count());
+    // Room for the peers' own ends, the server's cap and a little more: a server
+    // that kept every peer would need PEERS descriptors beyond it.
+    rlimit tight = before;
+    tight.rlim_cur = in_use + PEERS + 256 + 64;
+    if (tight.rlim_cur > before.rlim_max)
+        QSKIP("the hard descriptor limit is too low for this test");
+    QVERIFY(::setrlimit(RLIMIT_NOFILE, &tight) == 0);
+    struct Restore {
+        rlimit limit;
+        ~Restore() { ::setrlimit(RLIMIT_NOFILE, &limit); }
+    } restore{before};
+
+    start({.request_timeout = 1h});
+    std::vector<RawClient> peers;
+    peers.reserve(PEERS);
+    for (int i = 0; i < PEERS; ++i) {
+        peers.emplace_back(server_->port());
+        QVERIFY2(peers.back().is_open(), qPrintable(QString::number(i)));
+    }
+    // A request after them all is answered, and a file can still be opened.
+    QCOMPARE(get("/pklevel.txt"), QByteArray("LEVEL-A\n"));
+    QFile file(QDir(files_->path()).filePath("saved.txt"));
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(file.errorString()));
+    // The oldest peers were let go; the newest are still open.
+    QVERIFY(peers.front().closed_by_peer(5000));
+    QVERIFY(!peers.back().closed_by_peer(100));
 }
 
 void TestLevelServer::level_changes_while_serving()

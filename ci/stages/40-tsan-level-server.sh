@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # Runs the level server's tests in a ThreadSanitizer build of their own; any
 # report fails the stage. These tests feed the server from sources guarded by
-# std::mutex, which TSan sees. The window's tests stay out: the window guards
+# std::mutex, which TSan sees. What it checks is our side of the threads: the
+# sources called on the server's thread against changes on the test's thread,
+# the handler's reads, and the hand-over at start and stop. The sockets and the
+# server's event loop run inside Qt, which Debian does not build with TSan:
+# races there are out of its sight. The window's tests stay out: the window guards
 # its level with QRecursiveMutex, whose locking happens inside Qt, which Debian
 # does not build with TSan, so TSan could not see that lock and would report
 # races that the lock prevents.
@@ -11,7 +15,7 @@ scripts/install-deps.sh
 cmake -S . -B build-tsan -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS="-fsanitize=thread -fno-omit-frame-pointer" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" \
-  -DPWK_BUILD_BENCHMARKS=OFF -DPWK_BUILD_FUZZERS=OFF > /dev/null
+  -DBUILD_TESTING=ON -DPWK_BUILD_BENCHMARKS=OFF -DPWK_BUILD_FUZZERS=OFF > /dev/null
 cmake --build build-tsan -j2 --target test_level_server > /dev/null
 export TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1 suppressions=$PWD/ci/tsan.supp"
 export QT_QPA_PLATFORM=offscreen

@@ -9,14 +9,6 @@ int drawable_cell_size(int stored)
     return (stored <= 0 || stored > MAX_DRAWABLE_CELL_SIZE) ? DEFAULT_CELL_SIZE : stored;
 }
 
-int floor_div(int a, int b)
-{
-    int q = a / b;
-    if ((a % b != 0) && ((a < 0) != (b < 0)))
-        --q;
-    return q;
-}
-
 int floor_mod(int a, int b)
 {
     return a - floor_div(a, b) * b;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "floor_div.h"
+
 #include <QRect>
 #include <QSize>
 
@@ -12,7 +14,6 @@
 inline constexpr int MAX_DRAWABLE_CELL_SIZE = 200;
 int drawable_cell_size(int stored);
 
-int floor_div(int a, int b);
 int floor_mod(int a, int b);
 
 int key_padding(int cs);                // max(1, cs div 11)

@@ -1,5 +1,6 @@
 #include "level_text.h"
 
+#include "floor_div.h"
 #include "integer_text.h"
 
 #include <array>
@@ -36,14 +37,6 @@ void for_each_line(QStringView text, F f)
     }
     if (start < text.size())
         f(text.mid(start));
-}
-
-qint64 floor_div(qint64 a, qint64 b)
-{
-    qint64 q = a / b;
-    if ((a % b != 0) && ((a < 0) != (b < 0)))
-        --q;
-    return q;
 }
 
 // The grid phase that both readers share. Returns true once the 18th row ended.
@@ -158,7 +151,7 @@ LevelData read_level_text(QStringView text)
                 w = *v;
         } else if (key == u"bonusTimer") {
             if (const auto v = parse_integer(value)) {
-                const qint64 minutes = floor_div(*v, 60);
+                const qint64 minutes = floor_div<qint64>(*v, 60);
                 if (minutes >= std::numeric_limits<int>::min()
                     && minutes <= std::numeric_limits<int>::max()) {
                     level.bonus_timer_minutes = int(minutes);

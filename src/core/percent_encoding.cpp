@@ -1,14 +1,9 @@
 #include "percent_encoding.h"
 
+#include <QByteArrayList>
 #include <QStringDecoder>
 
 namespace {
-
-bool is_unreserved(unsigned char c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')
-        || c == '_' || c == '.' || c == '-' || c == '~' || c == '/';
-}
 
 int hex_value(char c)
 {
@@ -23,23 +18,16 @@ int hex_value(char c)
 
 } // namespace
 
-QByteArray percent_encode(const QString &text)
+QByteArray percent_encode(const QString &text, const QByteArray &also_kept)
 {
-    static constexpr char HEX[] = "0123456789ABCDEF";
     const QByteArray utf8 = text.toUtf8();
-    QByteArray out;
-    out.reserve(utf8.size() * 3);
-    for (char ch : utf8) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (is_unreserved(c)) {
-            out += ch;
-        } else {
-            out += '%';
-            out += HEX[c >> 4];
-            out += HEX[c & 0xF];
-        }
-    }
-    return out;
+    if (!also_kept.contains('%'))
+        return utf8.toPercentEncoding(also_kept);
+    // toPercentEncoding always escapes "%" itself; a kept one joins the pieces.
+    QByteArrayList pieces = utf8.split('%');
+    for (QByteArray &piece : pieces)
+        piece = piece.toPercentEncoding(also_kept);
+    return pieces.join('%');
 }
 
 QString decode_query_component(QByteArrayView component)

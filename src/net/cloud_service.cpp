@@ -4,19 +4,29 @@
 #include "level_text.h"
 #include "percent_encoding.h"
 #include "prefs.h"
+#include "socket_platform.h"
 #include "utf8_text.h"
 
+#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QHostAddress>
 #include <QNetworkProxy>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUrl>
 
-#include <cstring>
 #include <optional>
+#include <thread>
 
-// A small HTTP/1.1 client of our own on a blocking QTcpSocket: the waitFor*
-// calls never run the event loop, so while a request waits the window takes no
-// input and no other command (or close) can start in the middle of it.
+// A small HTTP/1.1 client of our own on an event-driven QTcpSocket, run in an
+// event loop on a thread of its own while the calling thread waits for it: no
+// waitFor* call (unreliable on Windows), and as before nothing else runs on the
+// GUI thread meanwhile, so no other command, queued call or close can start in
+// the middle of a request.
+//
+// Not QNetworkAccessManager: it resends a request whose connection closes
+// before any answer (and a request is never retried here), and it takes a
+// malformed chunk size for the end of the body instead of a failure.
 namespace cloud_service {
 
 namespace {
@@ -24,15 +34,23 @@ namespace {
 QString g_user_id;
 QString g_base_url = QStringLiteral(PWK_CLOUD_BASE_URL);
 int g_time_limit_ms = DEFAULT_TIME_LIMIT_MS;
+int g_overall_limit_ms = DEFAULT_OVERALL_LIMIT_MS;
 
 // A head longer than this is no answer of a cloud server.
 constexpr qsizetype MAX_HEAD_BYTES = 64 * 1024;
+// Bytes taken from the socket at a time.
+constexpr qint64 READ_CHUNK = 64 * 1024;
+
+QString seconds_text(int ms)
+{
+    if (ms % 1000 == 0)
+        return QStringLiteral("%1 seconds").arg(ms / 1000);
+    return QStringLiteral("%1 seconds").arg(ms / 1000.0);
+}
 
 QString limit_text()
 {
-    if (g_time_limit_ms % 1000 == 0)
-        return QStringLiteral("%1 seconds").arg(g_time_limit_ms / 1000);
-    return QStringLiteral("%1 seconds").arg(g_time_limit_ms / 1000.0);
+    return seconds_text(g_time_limit_ms);
 }
 
 struct Server {
@@ -63,31 +81,21 @@ std::optional<Server> parse_base_url(const QString &base)
 // is percent-encoded, so no answer of the server can break a request or add a header.
 QByteArray address_safe(const QString &text)
 {
-    static constexpr char HEX[] = "0123456789ABCDEF";
-    static constexpr char FORBIDDEN[] = "\"#<>\\^`{|}";
-    QByteArray out;
-    for (char ch : text.toUtf8()) {
-        const auto c = static_cast<unsigned char>(ch);
-        const bool escape = c <= 0x20 || c >= 0x7F || std::strchr(FORBIDDEN, ch) != nullptr;
-        if (escape) {
-            out += '%';
-            out += HEX[c >> 4];
-            out += HEX[c & 0xF];
-        } else {
-            out += ch;
-        }
-    }
-    return out;
+    return percent_encode(text, "!$%&'()*+,/:;=?@[]");
 }
 
 class Exchange {
 public:
+    Exchange();
     // The whole answer's body on a 2xx status; otherwise `error` says why not.
     std::optional<QByteArray> run(const Server &server, const QByteArray &request);
     QString error;
 
 private:
     enum class Fill { Data, Closed, Failed };
+    enum class Wait { Event, TimedOut, OverallLimit };
+    Wait wait();
+    bool too_large(qint64 more);
     Fill fill();
     bool fill_more();
     bool read_line(QByteArray &line);
@@ -96,37 +104,90 @@ private:
     bool read_chunked(QByteArray &body);
 
     QTcpSocket _socket;
+    QEventLoop _loop;
+    QTimer _timer;
+    QDeadlineTimer _overall;
     QByteArray _buffer;
     qsizetype _head_bytes = 0;
+    qint64 _received = 0;
 };
 
-// Waits (within the time limit) for more bytes of the answer.
+Exchange::Exchange()
+{
+    _timer.setSingleShot(true);
+    _timer.setTimerType(Qt::PreciseTimer); // a coarse one may fire 5 % early
+    QObject::connect(&_timer, &QTimer::timeout, &_loop, &QEventLoop::quit);
+    QObject::connect(&_socket, &QTcpSocket::connected, &_loop, &QEventLoop::quit);
+    QObject::connect(&_socket, &QTcpSocket::readyRead, &_loop, &QEventLoop::quit);
+    QObject::connect(&_socket, &QTcpSocket::disconnected, &_loop, &QEventLoop::quit);
+    QObject::connect(&_socket, &QTcpSocket::bytesWritten, &_loop, &QEventLoop::quit);
+    QObject::connect(&_socket, &QTcpSocket::errorOccurred, &_loop, &QEventLoop::quit);
+}
+
+// Runs the request thread's events until the socket has news or a limit runs out:
+// the limit of one wait, or what is left of the whole request's.
+Exchange::Wait Exchange::wait()
+{
+    const qint64 left = _overall.remainingTime();
+    const bool overall_binds = left < g_time_limit_ms;
+    _timer.start(int(overall_binds ? left : g_time_limit_ms));
+    _loop.exec();
+    if (_timer.isActive()) {
+        _timer.stop();
+        return Wait::Event;
+    }
+    return overall_binds ? Wait::OverallLimit : Wait::TimedOut;
+}
+
+// Counts what arrives; an answer beyond the cap fails before it takes the memory.
+bool Exchange::too_large(qint64 more)
+{
+    _received += more;
+    if (_received <= MAX_HEAD_BYTES + MAX_ANSWER_BYTES)
+        return false;
+    error = QStringLiteral("the server's answer is larger than %1 MiB").arg(MAX_ANSWER_BYTES >> 20);
+    return true;
+}
+
+// Waits (within the time limits) for more bytes of the answer.
 Exchange::Fill Exchange::fill()
 {
-    if (_socket.bytesAvailable() > 0) {
-        _buffer += _socket.readAll();
-        return Fill::Data;
+    for (;;) {
+        // Unbuffered: nothing is read until this asks, so a reset is seen
+        // before Qt would take it for the end of the data.
+        if (_socket.state() == QAbstractSocket::ConnectedState
+            && connection_reset(_socket.socketDescriptor())) {
+            error = QStringLiteral("the server reset the connection before the answer was complete");
+            return Fill::Failed;
+        }
+        const QByteArray more = _socket.read(READ_CHUNK);
+        if (!more.isEmpty()) {
+            if (too_large(more.size()))
+                return Fill::Failed;
+            _buffer += more;
+            return Fill::Data;
+        }
+        if (_socket.state() != QAbstractSocket::ConnectedState) {
+            if (_socket.error() == QAbstractSocket::RemoteHostClosedError
+                || _socket.error() == QAbstractSocket::UnknownSocketError)
+                return Fill::Closed;
+            error = QStringLiteral("the connection failed while reading the answer: %1")
+                        .arg(_socket.errorString());
+            return Fill::Failed;
+        }
+        switch (wait()) {
+        case Wait::Event:
+            continue;
+        case Wait::TimedOut:
+            error = QStringLiteral("timed out after %1 waiting for the server to answer")
+                        .arg(limit_text());
+            return Fill::Failed;
+        case Wait::OverallLimit:
+            error = QStringLiteral("the answer took longer than %1 in all")
+                        .arg(seconds_text(g_overall_limit_ms));
+            return Fill::Failed;
+        }
     }
-    if (_socket.state() != QAbstractSocket::ConnectedState)
-        return Fill::Closed;
-    if (_socket.waitForReadyRead(g_time_limit_ms)) {
-        _buffer += _socket.readAll();
-        return Fill::Data;
-    }
-    if (_socket.bytesAvailable() > 0) {
-        _buffer += _socket.readAll();
-        return Fill::Data;
-    }
-    if (_socket.error() == QAbstractSocket::SocketTimeoutError) {
-        error = QStringLiteral("timed out after %1 waiting for the server to answer").arg(limit_text());
-        return Fill::Failed;
-    }
-    if (_socket.error() == QAbstractSocket::RemoteHostClosedError
-        || _socket.state() != QAbstractSocket::ConnectedState)
-        return Fill::Closed;
-    error = QStringLiteral("the connection failed while reading the answer: %1")
-                .arg(_socket.errorString());
-    return Fill::Failed;
 }
 
 bool Exchange::read_line(QByteArray &line)
@@ -230,6 +291,8 @@ bool Exchange::read_chunked(QByteArray &body)
             error = QStringLiteral("the server's answer has a malformed chunk");
             return false;
         }
+        if (body.size() + size > MAX_ANSWER_BYTES && too_large(MAX_ANSWER_BYTES + MAX_HEAD_BYTES))
+            return false;
         if (size == 0)
             break;
         QByteArray crlf;
@@ -254,26 +317,32 @@ bool Exchange::read_chunked(QByteArray &body)
 
 std::optional<QByteArray> Exchange::run(const Server &server, const QByteArray &request)
 {
+    _overall.setRemainingTime(g_overall_limit_ms);
     _socket.setProxy(QNetworkProxy::NoProxy);
-    _socket.connectToHost(server.address, server.port);
-    if (!_socket.waitForConnected(g_time_limit_ms)) {
-        if (_socket.error() == QAbstractSocket::SocketTimeoutError)
-            error = QStringLiteral("timed out after %1 connecting to %2")
-                        .arg(limit_text(), QString::fromLatin1(server.host_header));
-        else
+    _socket.connectToHost(server.address, server.port,
+                          QIODevice::ReadWrite | QIODevice::Unbuffered);
+    while (_socket.state() != QAbstractSocket::ConnectedState) {
+        if (_socket.state() == QAbstractSocket::UnconnectedState) {
             error = QStringLiteral("could not connect to %1: %2")
                         .arg(QString::fromLatin1(server.host_header), _socket.errorString());
-        return std::nullopt;
+            return std::nullopt;
+        }
+        if (wait() != Wait::Event) {
+            error = QStringLiteral("timed out after %1 connecting to %2")
+                        .arg(limit_text(), QString::fromLatin1(server.host_header));
+            return std::nullopt;
+        }
     }
 
     _socket.write(request);
     while (_socket.bytesToWrite() > 0) {
-        if (!_socket.waitForBytesWritten(g_time_limit_ms)) {
-            if (_socket.error() == QAbstractSocket::SocketTimeoutError)
-                error = QStringLiteral("timed out after %1 sending the request").arg(limit_text());
-            else
-                error = QStringLiteral("the connection failed while sending the request: %1")
-                            .arg(_socket.errorString());
+        if (_socket.state() != QAbstractSocket::ConnectedState) {
+            error = QStringLiteral("the connection failed while sending the request: %1")
+                        .arg(_socket.errorString());
+            return std::nullopt;
+        }
+        if (wait() != Wait::Event) {
+            error = QStringLiteral("timed out after %1 sending the request").arg(limit_text());
             return std::nullopt;
         }
     }
@@ -303,6 +372,10 @@ std::optional<QByteArray> Exchange::run(const Server &server, const QByteArray &
             const qlonglong length = value.toLongLong(&ok);
             if (!ok || length < 0 || (content_length && *content_length != length)) {
                 error = QStringLiteral("the server's answer has an invalid Content-Length");
+                return std::nullopt;
+            }
+            if (length > MAX_ANSWER_BYTES) {
+                too_large(length + MAX_HEAD_BYTES);
                 return std::nullopt;
             }
             content_length = length;
@@ -346,6 +419,7 @@ void report(const char *method, const QString &error)
 // One request; the body as text on a 2xx answer in valid UTF-8, else the empty text.
 QString request(const char *method, const QByteArray &target, const QString *body)
 {
+
     const auto server = parse_base_url(g_base_url);
     if (!server) {
         report(method, QStringLiteral("the cloud server address \"%1\" is not an http:// address "
@@ -364,10 +438,16 @@ QString request(const char *method, const QByteArray &target, const QString *bod
     }
     head += "\r\n";
 
-    Exchange exchange;
-    const auto answer = exchange.run(*server, head + payload);
+    std::optional<QByteArray> answer;
+    QString error;
+    std::thread worker([&] {
+        Exchange exchange;
+        answer = exchange.run(*server, head + payload);
+        error = exchange.error;
+    });
+    worker.join();
     if (!answer) {
-        report(method, exchange.error);
+        report(method, error);
         return {};
     }
     const auto text = decode_utf8_strict(*answer);
@@ -466,6 +546,16 @@ int time_limit_ms()
 void set_time_limit_ms(int ms)
 {
     g_time_limit_ms = ms;
+}
+
+int overall_limit_ms()
+{
+    return g_overall_limit_ms;
+}
+
+void set_overall_limit_ms(int ms)
+{
+    g_overall_limit_ms = ms;
 }
 
 } // namespace cloud_service

@@ -4,7 +4,8 @@
 #include <QStringList>
 
 // The client of the cloud server. Each operation is one synchronous HTTP
-// request; failures write one diagnostic line and give an empty answer.
+// request; failures write one diagnostic line and give an empty answer. The
+// calling thread waits for it and runs nothing else meanwhile.
 namespace cloud_service {
 
 // Loads the user id in use from the stored "UserId".
@@ -30,5 +31,14 @@ void set_base_url(const QString &url);
 constexpr int DEFAULT_TIME_LIMIT_MS = 10000;
 int time_limit_ms();
 void set_time_limit_ms(int ms);
+
+// How long one request may take in all, however the server trickles its bytes.
+// Tests shorten it.
+constexpr int DEFAULT_OVERALL_LIMIT_MS = 60000;
+int overall_limit_ms();
+void set_overall_limit_ms(int ms);
+
+// An answer (head aside) larger than this fails instead of taking the memory.
+constexpr qint64 MAX_ANSWER_BYTES = qint64(16) << 20;
 
 } // namespace cloud_service

@@ -2,24 +2,29 @@
 
 #include "http_request.h"
 #include "prefs.h"
+#include "socket_platform.h"
 #include "utf8_text.h"
 
+#include <QBasicTimer>
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QFileInfo>
+#include <QPointer>
 #include <QSettings>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+#include <QTimer>
+#include <QTimerEvent>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include <future>
 
 #include <algorithm>
-#include <system_error>
-#include <vector>
+#include <climits>
 
 namespace {
 
@@ -110,13 +115,16 @@ QByteArray LevelHandler::http_date(std::chrono::system_clock::time_point when)
     static const char days[7][4] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
     static const char months[12][4] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    const std::time_t t = std::chrono::system_clock::to_time_t(when);
-    std::tm tm{};
-    gmtime_r(&t, &tm);
+    const qint64 seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(when.time_since_epoch()).count();
+    const QDateTime utc = QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);
+    const QDate date = utc.date();
+    const QTime time = utc.time();
+    // Fixed English names: QDateTime's own names follow the locale.
     char text[40];
-    std::snprintf(text, sizeof text, "%s, %02d %s %04d %02d:%02d:%02d GMT", days[tm.tm_wday % 7],
-                  tm.tm_mday, months[tm.tm_mon % 12], tm.tm_year + 1900, tm.tm_hour, tm.tm_min,
-                  tm.tm_sec);
+    std::snprintf(text, sizeof text, "%s, %02d %s %04d %02d:%02d:%02d GMT",
+                  days[date.dayOfWeek() % 7], date.day(), months[(date.month() - 1) % 12],
+                  date.year(), time.hour(), time.minute(), time.second());
     return QByteArray(text);
 }
 
@@ -175,41 +183,262 @@ QByteArray LevelHandler::recent_level(QByteArrayView query) const
 }
 
 // ------------------------------------------------------------------------------------
-// The loop: one thread, poll over the listening socket, a wake-up pipe and every
-// open connection. Requests are read side by side, so a client that sends slowly
-// holds up nobody; each complete request is answered at once, one at a time.
+// The loop: a QTcpServer and its connections on the server's thread. Requests
+// are read side by side, so a client that sends slowly holds up nobody; each
+// complete request is answered at once, one at a time.
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 enum class Phase { Reading, Writing, Lingering };
 
-struct Connection {
-    int fd = -1;
+// Bytes taken from a connection per turn; more wait in the system for the next.
+constexpr qint64 READ_CHUNK = 16384;
+
+class Connection : public QObject {
+public:
+    explicit Connection(QTcpSocket *s) : socket(s) { socket->setParent(this); }
+
+    QTcpSocket *socket;
     Phase phase = Phase::Reading;
-    Clock::time_point deadline;
+    QBasicTimer deadline;
     http_request::RequestHeadParser parser;
-    QByteArray out;
-    qsizetype sent = 0;
     bool linger = false;
+    bool dropped = false;
+    std::function<void()> on_deadline;
+
+protected:
+    void timerEvent(QTimerEvent *event) override
+    {
+        if (event->timerId() == deadline.timerId() && on_deadline)
+            on_deadline();
+    }
 };
 
-void close_fd(int &fd)
+} // namespace
+
+class LevelServerLoop : public QObject {
+public:
+    explicit LevelServerLoop(LevelServer &owner) : owner_(owner), options_(owner.options_) {}
+    ~LevelServerLoop() override { close_all(); }
+
+    bool listen(QString *error);
+    quint16 port() const { return server_.serverPort(); }
+    void close_all();
+
+private:
+    void accept_all();
+    void add(QTcpSocket *socket);
+    void drop(Connection *c);
+    void read_in(Connection *c);
+    void answer(Connection *c, bool more_bytes);
+    void written(Connection *c);
+    void finish(Connection *c);
+    void arm(Connection *c, std::chrono::milliseconds timeout);
+
+    LevelServer &owner_;
+    const LevelServer::Options options_;
+    QTcpServer server_;
+    QList<Connection *> connections_; // in the order they were accepted
+};
+
+bool LevelServerLoop::listen(QString *error)
 {
-    if (fd >= 0)
-        ::close(fd);
-    fd = -1;
+    const QHostAddress address = options_.loopback_only ? QHostAddress(QHostAddress::LocalHost)
+                                                        : QHostAddress(QHostAddress::AnyIPv4);
+    if (!server_.listen(address, options_.port)) {
+        // The system's words, as the diagnostic line has always given them.
+        if (error) {
+            switch (server_.serverError()) {
+            case QAbstractSocket::AddressInUseError:
+                *error = QString::fromLocal8Bit(std::strerror(EADDRINUSE));
+                break;
+            case QAbstractSocket::SocketAccessError:
+                *error = QString::fromLocal8Bit(std::strerror(EACCES));
+                break;
+            default:
+                *error = server_.errorString();
+                break;
+            }
+        }
+        return false;
+    }
+    connect(&server_, &QTcpServer::newConnection, this, &LevelServerLoop::accept_all);
+    // Out of descriptors the server stops accepting; try again shortly instead of
+    // never, while what waits stays queued in the system.
+    connect(&server_, &QTcpServer::acceptError, this, [this] {
+        QTimer::singleShot(100, &server_, [this] { server_.resumeAccepting(); });
+    });
+    return true;
 }
 
-bool set_nonblocking(int fd)
+void LevelServerLoop::accept_all()
 {
-    const int flags = fcntl(fd, F_GETFL, 0);
-    return flags >= 0 && fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0
-           && fcntl(fd, F_SETFD, FD_CLOEXEC) == 0;
+    while (QTcpSocket *socket = server_.nextPendingConnection()) {
+        if (owner_.stopping_.load()) {
+            socket->abort();
+            delete socket;
+            continue;
+        }
+        add(socket);
+    }
 }
 
-QString system_error(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
+void LevelServerLoop::add(QTcpSocket *socket)
+{
+    if (connections_.size() >= options_.max_connections) {
+        const auto idle = std::find_if(connections_.cbegin(), connections_.cend(),
+                                       [](const Connection *c) { return c->phase == Phase::Reading; });
+        if (idle == connections_.cend()) {
+            // Every slot is busy answering: refuse this one at once.
+            socket->abort();
+            delete socket;
+            return;
+        }
+        drop(*idle);
+    }
+    auto *c = new Connection(socket);
+    connections_.append(c);
+    // Bounds what Qt buffers from a sender that never stops.
+    socket->setReadBufferSize(READ_CHUNK);
+    connect(socket, &QTcpSocket::readyRead, c, [this, c] { read_in(c); });
+    connect(socket, &QTcpSocket::bytesWritten, c, [this, c] { written(c); });
+    connect(socket, &QTcpSocket::disconnected, c, [this, c] { drop(c); });
+    c->on_deadline = [this, c] { drop(c); };
+    arm(c, options_.request_timeout);
+    // The request has usually arrived with the connection.
+    if (socket->bytesAvailable() > 0)
+        read_in(c);
+}
+
+void LevelServerLoop::arm(Connection *c, std::chrono::milliseconds timeout)
+{
+    c->deadline.start(int(std::clamp<qint64>(timeout.count(), 0, INT_MAX)), Qt::CoarseTimer, c);
+}
+
+void LevelServerLoop::drop(Connection *c)
+{
+    if (c->dropped)
+        return;
+    c->dropped = true;
+    c->deadline.stop();
+    connections_.removeOne(c);
+    c->socket->disconnect(c);
+    c->socket->abort();
+    c->deleteLater();
+}
+
+void LevelServerLoop::read_in(Connection *c)
+{
+    if (c->dropped)
+        return;
+    char buffer[READ_CHUNK];
+    while (c->socket->bytesAvailable() > 0) {
+        const qint64 n = c->socket->read(buffer, sizeof buffer);
+        if (n <= 0)
+            return;
+        if (c->phase != Phase::Reading)
+            continue; // after the answer, what the client still sends is dropped
+        const qsizetype used = c->parser.feed(QByteArrayView(buffer, n));
+        if (c->parser.status() != http_request::HeadStatus::Incomplete)
+            return answer(c, used < n || c->socket->bytesAvailable() > 0);
+    }
+}
+
+void LevelServerLoop::answer(Connection *c, bool more_bytes)
+{
+    // A stop asked for meanwhile wins over any answer still to build.
+    if (owner_.stopping_.load())
+        return drop(c);
+    const auto &parser = c->parser;
+    Answer a;
+    try {
+        if (parser.status() == http_request::HeadStatus::Failed) {
+            a = LevelHandler::error_answer(parser.error_status());
+            c->linger = true;
+        } else if (parser.head().method == "GET") {
+            a = owner_.handler_.do_GET(parser.head().target);
+            c->linger = more_bytes || parser.head().announces_body;
+        } else {
+            a = LevelHandler::error_answer(501, parser.head().method == "HEAD");
+            c->linger = true;
+        }
+    } catch (...) {
+        // Out of memory while building one answer: drop that connection only.
+        return drop(c);
+    }
+    c->phase = Phase::Writing;
+    arm(c, options_.answer_timeout);
+    // One write; most answers go out at once, the rest as the client takes them.
+    c->socket->write(a.bytes);
+    c->socket->flush();
+    written(c);
+}
+
+void LevelServerLoop::written(Connection *c)
+{
+    if (!c->dropped && c->phase == Phase::Writing && c->socket->bytesToWrite() == 0)
+        finish(c);
+}
+
+void LevelServerLoop::finish(Connection *c)
+{
+    // A plain GET with nothing after its head: the client waits for the answer
+    // and sends nothing more, so closing at once cannot reset it.
+    if (!c->linger)
+        return drop(c);
+    // Otherwise unread request bytes would make the close a reset that can
+    // destroy the answer in flight: end our side, drain, then close.
+    shutdown_sending(c->socket->socketDescriptor());
+    c->phase = Phase::Lingering;
+    arm(c, options_.linger_timeout);
+    read_in(c);
+}
+
+void LevelServerLoop::close_all()
+{
+    server_.close();
+    const QList<Connection *> open = connections_;
+    for (Connection *c : open) {
+        // Answers already made get one last chance to go out.
+        if (c->phase == Phase::Writing)
+            c->socket->flush();
+        drop(c);
+    }
+}
+
+namespace {
+
+class ServerThread : public QThread {
+public:
+    ServerThread(LevelServer &owner, std::promise<QString> &started)
+        : owner_(owner), started_(started)
+    {
+    }
+
+protected:
+    void run() override
+    {
+        LevelServerLoop loop(owner_);
+        QString error;
+        if (!loop.listen(&error)) {
+            started_.set_value(error.isEmpty() ? QStringLiteral("unknown error") : error);
+            return;
+        }
+        port_ = loop.port();
+        started_.set_value(QString());
+        exec();
+        loop.close_all();
+        // Connections dropped on the way out are deleted before the thread ends.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+public:
+    quint16 port_ = 0;
+
+private:
+    LevelServer &owner_;
+    std::promise<QString> &started_;
+};
 
 } // namespace
 
@@ -217,244 +446,39 @@ LevelServer::LevelServer(LevelSources sources) : handler_(std::move(sources)) {}
 
 LevelServer::~LevelServer() { stop(); }
 
+bool LevelServer::running() const
+{
+    return thread_ && thread_->isRunning();
+}
+
 bool LevelServer::start(const Options &options, QString *error)
 {
     if (running())
         return true;
     options_ = options;
-    auto failed = [&](int err) {
-        if (error)
-            *error = system_error(err);
-        close_fd(listen_fd_);
-        close_fd(wake_fd_);
-        return false;
-    };
-
-    listen_fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (listen_fd_ < 0)
-        return failed(errno);
-    const int on = 1;
-    // Lets the editor start again at once while old connections sit in TIME_WAIT.
-    setsockopt(listen_fd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(options.port);
-    address.sin_addr.s_addr = htonl(options.loopback_only ? INADDR_LOOPBACK : INADDR_ANY);
-    if (::bind(listen_fd_, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0
-        || ::listen(listen_fd_, SOMAXCONN) != 0 || !set_nonblocking(listen_fd_))
-        return failed(errno);
-    socklen_t length = sizeof address;
-    if (::getsockname(listen_fd_, reinterpret_cast<sockaddr *>(&address), &length) != 0)
-        return failed(errno);
-    port_ = ntohs(address.sin_port);
-
-    int pipe_fds[2];
-    if (::pipe(pipe_fds) != 0)
-        return failed(errno);
-    wake_fd_ = pipe_fds[0];
-    wake_write_fd_ = pipe_fds[1];
-    if (!set_nonblocking(wake_fd_) || !set_nonblocking(wake_write_fd_)) {
-        const int err = errno;
-        close_fd(wake_write_fd_);
-        return failed(err);
-    }
-
     stopping_ = false;
-    try {
-        thread_ = std::thread([this] { run(); });
-    } catch (const std::system_error &e) {
-        close_fd(wake_write_fd_);
-        return failed(e.code().value());
+    std::promise<QString> started;
+    auto thread = std::make_unique<ServerThread>(*this, started);
+    thread->setObjectName(QStringLiteral("LevelServer"));
+    thread->start();
+    const QString failure = started.get_future().get();
+    if (!failure.isEmpty()) {
+        thread->wait();
+        if (error)
+            *error = failure;
+        return false;
     }
+    port_ = thread->port_;
+    thread_ = std::move(thread);
     return true;
 }
 
 void LevelServer::stop()
 {
-    if (thread_.joinable()) {
-        stopping_ = true;
-        const char byte = 1;
-        // The pipe is non-blocking and one byte is enough: a full pipe already wakes the loop.
-        [[maybe_unused]] const auto written = ::write(wake_write_fd_, &byte, 1);
-        thread_.join();
-    }
-    close_fd(listen_fd_);
-    close_fd(wake_fd_);
-    close_fd(wake_write_fd_);
-}
-
-void LevelServer::run()
-{
-    std::vector<Connection> connections;
-    std::vector<pollfd> fds;
-    Clock::time_point accept_paused_until{};
-    char buffer[16384];
-
-    auto finish = [&](Connection &c, Clock::time_point now) {
-        // A plain GET with nothing after its head: the client waits for the
-        // answer and sends nothing more, so closing at once cannot reset it.
-        if (!c.linger)
-            return close_fd(c.fd);
-        ::shutdown(c.fd, SHUT_WR);
-        c.phase = Phase::Lingering;
-        c.deadline = now + options_.linger_timeout;
-    };
-
-    auto write_out = [&](Connection &c, Clock::time_point now) {
-        while (c.sent < c.out.size()) {
-            const ssize_t n = ::send(c.fd, c.out.constData() + c.sent, size_t(c.out.size() - c.sent),
-                                     MSG_NOSIGNAL);
-            if (n > 0) {
-                c.sent += n;
-            } else if (n < 0 && errno == EINTR) {
-                continue;
-            } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-                return;
-            } else {
-                return close_fd(c.fd);
-            }
-        }
-        c.out = QByteArray();
-        finish(c, now);
-    };
-
-    auto answer = [&](Connection &c, bool more_bytes, Clock::time_point now) {
-        const auto &parser = c.parser;
-        Answer a;
-        try {
-            if (parser.status() == http_request::HeadStatus::Failed) {
-                a = LevelHandler::error_answer(parser.error_status());
-                c.linger = true;
-            } else if (parser.head().method == "GET") {
-                a = handler_.do_GET(parser.head().target);
-                c.linger = more_bytes || parser.head().announces_body;
-            } else {
-                a = LevelHandler::error_answer(501, parser.head().method == "HEAD");
-                c.linger = true;
-            }
-        } catch (...) {
-            // Out of memory while building one answer: drop that connection only.
-            return close_fd(c.fd);
-        }
-        c.out = std::move(a.bytes);
-        c.sent = 0;
-        c.phase = Phase::Writing;
-        c.deadline = now + options_.answer_timeout;
-        write_out(c, now);
-    };
-
-    auto read_in = [&](Connection &c, Clock::time_point now) {
-        // A bounded number of reads per turn keeps one fast sender from starving the rest.
-        for (int round = 0; round < 8 && c.fd >= 0; ++round) {
-            const ssize_t n = ::recv(c.fd, buffer, sizeof buffer, 0);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-                return;
-            if (n <= 0) // the client gave up before its request was whole
-                return close_fd(c.fd);
-            const qsizetype used = c.parser.feed(QByteArrayView(buffer, n));
-            if (c.parser.status() != http_request::HeadStatus::Incomplete)
-                return answer(c, used < n, now);
-        }
-    };
-
-    auto drain = [&](Connection &c) {
-        for (int round = 0; round < 8; ++round) {
-            const ssize_t n = ::recv(c.fd, buffer, sizeof buffer, 0);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-                return;
-            if (n <= 0)
-                return close_fd(c.fd);
-        }
-    };
-
-    for (;;) {
-        Clock::time_point now = Clock::now();
-        const bool accepting = now >= accept_paused_until;
-        fds.clear();
-        fds.push_back({wake_fd_, POLLIN, 0});
-        fds.push_back({accepting ? listen_fd_ : -1, POLLIN, 0});
-        Clock::time_point wake_at = accepting ? Clock::time_point::max() : accept_paused_until;
-        for (const Connection &c : connections) {
-            fds.push_back({c.fd, short(c.phase == Phase::Writing ? POLLOUT : POLLIN), 0});
-            wake_at = std::min(wake_at, c.deadline);
-        }
-        int timeout = -1;
-        if (wake_at != Clock::time_point::max()) {
-            const auto wait = std::chrono::ceil<std::chrono::milliseconds>(wake_at - now).count();
-            timeout = int(std::clamp<decltype(wait)>(wait, 0, 60000));
-        }
-        const int ready = ::poll(fds.data(), nfds_t(fds.size()), timeout);
-        if (ready < 0 && errno != EINTR) // out of kernel memory: wait, deadlines still run
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        if (stopping_.load())
-            break;
-        now = Clock::now();
-
-        for (size_t i = 0; i < connections.size(); ++i) {
-            Connection &c = connections[i];
-            const short revents = ready > 0 ? fds[i + 2].revents : short(0);
-            if (revents != 0) {
-                switch (c.phase) {
-                case Phase::Reading: read_in(c, now); break;
-                case Phase::Writing: write_out(c, now); break;
-                case Phase::Lingering: drain(c); break;
-                }
-            }
-            if (c.fd >= 0 && now >= c.deadline)
-                close_fd(c.fd);
-        }
-        std::erase_if(connections, [](const Connection &c) { return c.fd < 0; });
-
-        if (ready > 0 && accepting && (fds[1].revents & POLLIN)) {
-            for (int k = 0; k < 64; ++k) {
-#ifdef __linux__
-                int fd = ::accept4(listen_fd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-#else
-                int fd = ::accept(listen_fd_, nullptr, nullptr);
-#endif
-                if (fd < 0) {
-                    if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
-                        // Out of descriptors: the waiting connection stays queued;
-                        // retry shortly instead of spinning on it.
-                        accept_paused_until = now + std::chrono::milliseconds(100);
-                        break;
-                    }
-                    if (errno == EAGAIN || errno == EWOULDBLOCK)
-                        break;
-                    continue; // the client went away before we took it
-                }
-#ifndef __linux__
-                if (!set_nonblocking(fd)) {
-                    close_fd(fd);
-                    continue;
-                }
-#endif
-                Connection c;
-                c.fd = fd;
-                c.deadline = now + options_.request_timeout;
-                // The request has usually arrived with the connection.
-                read_in(c, now);
-                if (c.fd >= 0)
-                    connections.push_back(std::move(c));
-            }
-        }
-        if (ready > 0 && (fds[0].revents & POLLIN)) {
-            char sink[64];
-            while (::read(wake_fd_, sink, sizeof sink) > 0) {
-            }
-        }
-    }
-
-    // Stopping: answers already made get one last chance to go out.
-    for (Connection &c : connections) {
-        if (c.phase == Phase::Writing && c.sent < c.out.size())
-            [[maybe_unused]] const auto n = ::send(c.fd, c.out.constData() + c.sent,
-                                                   size_t(c.out.size() - c.sent),
-                                                   MSG_NOSIGNAL | MSG_DONTWAIT);
-        close_fd(c.fd);
-    }
+    if (!thread_)
+        return;
+    stopping_ = true;
+    thread_->quit();
+    thread_->wait();
+    thread_.reset();
 }

@@ -7,7 +7,9 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
-#include <thread>
+#include <memory>
+
+class QThread;
 
 // What the server reads from the editor. Both run on the server's thread,
 // one request at a time; they must take whatever lock keeps the GUI thread's
@@ -49,7 +51,8 @@ private:
 };
 
 // The HTTP server for the game device: IPv4, one request per connection,
-// on a thread of its own that answers requests one at a time.
+// on a thread of its own (with its own event loop) that answers requests one
+// at a time.
 class LevelServer {
 public:
     static constexpr quint16 PORT = 8000;
@@ -64,6 +67,10 @@ public:
         // After the answer, unread request bytes are drained this long before
         // closing, so the close does not reset the connection under the answer.
         std::chrono::milliseconds linger_timeout{1000};
+        // Open connections at most; beyond it the oldest that has not sent its
+        // whole request is closed, so a peer holding many idle connections
+        // cannot use up the process's descriptors.
+        int max_connections = 256;
     };
 
     explicit LevelServer(LevelSources sources);
@@ -77,20 +84,19 @@ public:
     bool start(QString *error = nullptr) { return start(Options{}, error); }
     // The bound port, once started.
     quint16 port() const { return port_; }
-    bool running() const { return thread_.joinable(); }
+    bool running() const;
     // Tells the loop to stop and waits for it; open connections are dropped.
     // Safe to call more than once.
     void stop();
 
 private:
-    void run();
+    friend class LevelServerLoop;
 
     LevelHandler handler_;
     Options options_;
-    int listen_fd_ = -1;
-    int wake_fd_ = -1;       // read end of the wake-up pipe, polled by the loop
-    int wake_write_fd_ = -1; // written by stop()
     quint16 port_ = 0;
+    // Set by stop(); the loop looks at it before every answer, so a queue of
+    // requests never delays the stop by more than one answer.
     std::atomic<bool> stopping_{false};
-    std::thread thread_;
+    std::unique_ptr<QThread> thread_;
 };

@@ -4,12 +4,9 @@
 #include "diagnostics.h"
 #include "level_server.h"
 
+#include <QHostAddress>
 #include <QStringList>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include <QUdpSocket>
 
 
 namespace pwkeditor {
@@ -24,25 +21,16 @@ LevelSources level_server_sources(const PWKEditor &editor)
 
 QString _get_local_ip()
 {
-    const QString fallback = QStringLiteral("127.0.0.1");
-    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-    if (fd < 0)
-        return fallback;
     // Connecting a UDP socket sends nothing; it only makes the system pick the
     // route to a public address, and with it our address on that route.
-    sockaddr_in probe{};
-    probe.sin_family = AF_INET;
-    probe.sin_port = htons(80);
-    inet_pton(AF_INET, "1.1.1.1", &probe.sin_addr);
-    sockaddr_in local{};
-    socklen_t length = sizeof local;
-    char text[INET_ADDRSTRLEN] = {};
-    const bool ok = ::connect(fd, reinterpret_cast<sockaddr *>(&probe), sizeof probe) == 0
-                    && ::getsockname(fd, reinterpret_cast<sockaddr *>(&local), &length) == 0
-                    && local.sin_addr.s_addr != htonl(INADDR_ANY)
-                    && inet_ntop(AF_INET, &local.sin_addr, text, sizeof text) != nullptr;
-    ::close(fd);
-    return ok ? QString::fromLatin1(text) : fallback;
+    QUdpSocket probe;
+    probe.connectToHost(QHostAddress(QStringLiteral("1.1.1.1")), 80);
+    const QHostAddress local = probe.localAddress();
+    if (probe.state() != QAbstractSocket::ConnectedState
+        || local.protocol() != QAbstractSocket::IPv4Protocol || local.isNull()
+        || local == QHostAddress(QHostAddress::AnyIPv4))
+        return QStringLiteral("127.0.0.1");
+    return local.toString();
 }
 
 QString pad_ip_address(const QString &ip)

@@ -6,6 +6,8 @@
 #include <QTcpSocket>
 #include <QThread>
 
+#include <sys/socket.h>
+
 QByteArray HttpTestServer::Request::header(const QByteArray &name) const
 {
     for (const auto &[n, v] : headers)
@@ -166,6 +168,13 @@ void HttpTestServer::serve(QTcpSocket &socket)
         socket.write(step.bytes);
         while (socket.bytesToWrite() > 0 && socket.waitForBytesWritten(1000)) {
         }
+    }
+    if (reply.reset) {
+        // A zero linger time makes the close send a reset.
+        const linger now{1, 0};
+        ::setsockopt(int(socket.socketDescriptor()), SOL_SOCKET, SO_LINGER, &now, sizeof now);
+        socket.abort();
+        return;
     }
     if (reply.hold_open) {
         while (!_stop && socket.state() == QAbstractSocket::ConnectedState) {

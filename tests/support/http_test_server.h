@@ -37,6 +37,7 @@ public:
     struct Reply {
         QList<Step> steps;
         bool hold_open = false;
+        bool reset = false; // end with a reset instead of an orderly close
     };
     using Handler = std::function<Reply(const Request &)>;
 
