@@ -387,4 +387,4 @@ void TestSpecialFiles::level_server_refuses_a_link_swapped_in()
 }
 
 PWK_TEST_MAIN(TestSpecialFiles)
-#include "test_special_files.moc"
+#include "test_nonregular_files.moc"
