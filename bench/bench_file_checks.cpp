@@ -6,7 +6,7 @@
 #include "bench_support.h"
 
 #include "level_text.h"
-#include "regular_file.h"
+#include "platform.h"
 #include "utf8_text.h"
 
 #include <QFile>

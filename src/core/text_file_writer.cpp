@@ -1,6 +1,6 @@
 #include "text_file_writer.h"
 
-#include "regular_file.h"
+#include "platform.h"
 
 #include <QFile>
 #include <QFileInfo>

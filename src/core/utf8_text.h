@@ -1,6 +1,6 @@
 #pragma once
 
-#include "regular_file.h"
+#include "platform.h"
 
 #include <QByteArrayView>
 #include <QString>

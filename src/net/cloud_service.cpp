@@ -4,7 +4,7 @@
 #include "level_text.h"
 #include "percent_encoding.h"
 #include "prefs.h"
-#include "socket_platform.h"
+#include "platform.h"
 #include "utf8_text.h"
 
 #include <QDeadlineTimer>

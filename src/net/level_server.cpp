@@ -2,7 +2,7 @@
 
 #include "http_request.h"
 #include "prefs.h"
-#include "socket_platform.h"
+#include "platform.h"
 #include "utf8_text.h"
 
 #include <QBasicTimer>

@@ -1,6 +1,6 @@
-// The one platform-specific step of reading a file whole: reading only what
-// is a regular file.
-#include "regular_file.h"
+// The operating system's own calls: reading only what is a regular file, and
+// the two socket steps Qt lacks.
+#include "platform.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -164,3 +164,42 @@ bool read_regular_file(const QString &path, FileLinks links, qint64 max_bytes, Q
 }
 
 #endif
+
+// --- Sockets ------------------------------------------------------------------------------
+
+#ifdef Q_OS_WIN
+#include <winsock2.h>
+#else
+#include <cerrno>
+#include <sys/socket.h>
+#endif
+
+void shutdown_sending(qintptr descriptor)
+{
+    if (descriptor < 0)
+        return;
+#ifdef Q_OS_WIN
+    ::shutdown(SOCKET(descriptor), SD_SEND);
+#else
+    ::shutdown(int(descriptor), SHUT_WR);
+#endif
+}
+
+bool connection_reset(qintptr descriptor)
+{
+    if (descriptor < 0)
+        return false;
+    int error = 0;
+#ifdef Q_OS_WIN
+    int length = sizeof error;
+    if (::getsockopt(SOCKET(descriptor), SOL_SOCKET, SO_ERROR, reinterpret_cast<char *>(&error),
+                     &length) != 0)
+        return false;
+    return error == WSAECONNRESET || error == WSAECONNABORTED;
+#else
+    socklen_t length = sizeof error;
+    if (::getsockopt(int(descriptor), SOL_SOCKET, SO_ERROR, &error, &length) != 0)
+        return false;
+    return error == ECONNRESET;
+#endif
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+// The one place that calls the operating system directly, for what Qt does not
+// offer; everything else in the program goes through Qt.
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+
+// Whether a symbolic link as the last part of a path is followed.
+enum class FileLinks { Follow, Refuse };
+
+// Far more than any level text; a larger file is refused before it is read.
+inline constexpr qint64 MAX_WHOLE_FILE_BYTES = 4 * 1024 * 1024;
+
+// Reads `path` whole into `bytes` only when it names a regular file of at
+// most `max_bytes`, so a FIFO or a device (or a path swapped for one
+// meanwhile) never blocks the caller or is read at all. On failure `error`
+// says why, as the platform words it.
+bool read_regular_file(const QString &path, FileLinks links, qint64 max_bytes, QByteArray *bytes,
+                       QString *error);
+
+// What Qt's sockets do not offer, on the socket's native descriptor.
+
+// Ends the sending direction of a connected TCP socket (a FIN), keeping the
+// receiving one open. QTcpSocket has no half-close, and the level server needs
+// one to drain what a client still sends without resetting the answer.
+void shutdown_sending(qintptr descriptor);
+
+// True when the peer has reset the connection (and the reset is still
+// pending). Qt reads a reset as an orderly end of the data, which for an
+// answer that runs until the close would pass a cut-off body as whole.
+bool connection_reset(qintptr descriptor);
