@@ -16,7 +16,10 @@ cmake -S . -B build-tsan -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWith
   -DCMAKE_CXX_FLAGS="-fsanitize=thread -fno-omit-frame-pointer" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" \
   -DBUILD_TESTING=ON -DPWK_BUILD_BENCHMARKS=OFF -DPWK_BUILD_FUZZERS=OFF > /dev/null
-cmake --build build-tsan -j2 --target test_level_server > /dev/null
+# The build runs tools of its own (tile_art draws the tiles with QPainter, whose
+# raster engine fills on Qt's thread pool, out of TSan's sight): they are not what
+# this stage checks, so nothing they do is reported.
+TSAN_OPTIONS=report_bugs=0 cmake --build build-tsan -j2 --target test_level_server > /dev/null
 export TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1 suppressions=$PWD/ci/tsan.supp"
 export QT_QPA_PLATFORM=offscreen
 run=(build-tsan/bin/test_level_server)
