@@ -2,6 +2,7 @@
 
 #include "diagnostics.h"
 #include "level_text.h"
+#include "platform.h"
 #include "utf8_text.h"
 
 #include <QDir>
@@ -162,13 +163,16 @@ std::vector<Orphan> take_orphans(const QString &folder)
         // Held: its editor is running (or another one is offering it right now).
         if (!orphan.lock->tryLock(0))
             continue;
-        QFile file(orphan.path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            move_aside(orphan.path, file.errorString());
+        // The same guarded read as every level file: a copy swapped for a link, a
+        // FIFO or something huge is refused, never followed, waited on or loaded.
+        QByteArray bytes;
+        QString error;
+        if (!read_regular_file(orphan.path, FileLinks::Refuse, MAX_WHOLE_FILE_BYTES, &bytes,
+                               &error)) {
+            move_aside(orphan.path, error);
             continue;
         }
-        const RecoveryRead read = decode_recovery(file.readAll());
-        file.close();
+        const RecoveryRead read = decode_recovery(bytes);
         if (!read.ok) {
             move_aside(orphan.path, read.error);
             continue;
