@@ -418,6 +418,26 @@ public:
 protected:
     void run() override
     {
+        serve();
+        // QThread::wait() learns of this thread's end through a futex that
+        // ThreadSanitizer cannot see; this store, read by wait_until_ended(),
+        // shows it that everything made here (the settings handle among it)
+        // is done with before the GUI thread frees it.
+        ended_.store(true, std::memory_order_release);
+    }
+
+public:
+    void wait_until_ended()
+    {
+        wait();
+        [[maybe_unused]] const bool ended = ended_.load(std::memory_order_acquire);
+    }
+
+    quint16 port_ = 0;
+
+private:
+    void serve()
+    {
         LevelServerLoop loop(owner_);
         QString error;
         if (!loop.listen(&error)) {
@@ -432,12 +452,9 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-public:
-    quint16 port_ = 0;
-
-private:
     LevelServer &owner_;
     std::promise<QString> &started_;
+    std::atomic<bool> ended_{false};
 };
 
 } // namespace
@@ -463,7 +480,7 @@ bool LevelServer::start(const Options &options, QString *error)
     thread->start();
     const QString failure = started.get_future().get();
     if (!failure.isEmpty()) {
-        thread->wait();
+        thread->wait_until_ended();
         if (error)
             *error = failure;
         return false;
@@ -479,6 +496,6 @@ void LevelServer::stop()
         return;
     stopping_ = true;
     thread_->quit();
-    thread_->wait();
+    static_cast<ServerThread *>(thread_.get())->wait_until_ended();
     thread_.reset();
 }
