@@ -2,6 +2,7 @@
 // the editor's own level and settings, stopped at close; and Testing Help.
 #include "level_server.h"
 #include "level_text.h"
+#include "level_widget.h"
 #include "prefs.h"
 #include "pwkeditor.h"
 #include "raw_client.h"
@@ -9,7 +10,10 @@
 #include "stdout_capture.h"
 #include "test_support.h"
 
+#include <QDir>
+#include <QFile>
 #include <QHostAddress>
+#include <QTemporaryDir>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -31,6 +35,8 @@ private slots:
     void closing_stops_the_server_promptly();
     void port_taken_writes_both_lines_and_editor_works();
     void constructor_serves_on_port_8000();
+    void tile_warnings_come_before_the_server_lines_data();
+    void tile_warnings_come_before_the_server_lines();
     void recent_files_come_from_the_editor_store();
     void pad_ip_address_data();
     void pad_ip_address();
@@ -198,6 +204,56 @@ void TestPwkeditorServer::port_taken_writes_both_lines_and_editor_works()
     QVERIFY(dialogs->asked.first().text.contains(pwkeditor::pad_ip_address(ip)));
     editor->_saved = true;
     QVERIFY(editor->close());
+}
+
+void TestPwkeditorServer::tile_warnings_come_before_the_server_lines_data()
+{
+    QTest::addColumn<bool>("port_taken");
+    QTest::newRow("server starts") << false;
+    QTest::newRow("port taken") << true;
+}
+
+// Start-up decodes the tiles while the window is built and the server starts;
+// the lines still come in their old order: the tiles' warnings first.
+void TestPwkeditorServer::tile_warnings_come_before_the_server_lines()
+{
+    QFETCH(bool, port_taken);
+    TempSettingsStore store;
+    const int blocker = occupy_port_8000();
+    if (blocker < 0)
+        QSKIP("another program holds port 8000");
+    if (!port_taken)
+        ::close(blocker);
+    QTemporaryDir tiles;
+    QVERIFY(tiles.isValid());
+    const QDir shipped(level_widget::images_folder());
+    for (const QString &name : shipped.entryList({QStringLiteral("*.png")}, QDir::Files))
+        QVERIFY(QFile::copy(shipped.filePath(name), tiles.filePath(name)));
+    QVERIFY(QFile::remove(tiles.filePath(QStringLiteral("Brick.png"))));
+    QVERIFY(QFile::remove(tiles.filePath(QStringLiteral("Door.png"))));
+    const QString ip = pwkeditor::_get_local_ip();
+
+    StdoutCapture out;
+    start_loading_pixmaps(tiles.path());
+    auto editor = std::make_unique<PWKEditor>();
+    const QByteArray printed = out.text().toUtf8();
+    if (port_taken)
+        ::close(blocker);
+    else if (!editor->_http_server)
+        QSKIP("another program took port 8000 meanwhile");
+
+    QByteArray expected = "Warning: could not load image " + tiles.filePath("Door.png").toUtf8()
+                          + "\nWarning: could not load image "
+                          + tiles.filePath("Brick.png").toUtf8() + "\nPlumwick Level: http://"
+                          + ip.toUtf8() + ":8000/pklevel.txt\n";
+    if (port_taken)
+        expected += "Could not start HTTP server: " + QByteArray(std::strerror(EADDRINUSE)) + "\n";
+    QCOMPARE(printed, expected);
+    QVERIFY(level_widget::cell_pixmap(BRICK)->isNull());
+    QVERIFY(!level_widget::cell_pixmap(LADDER)->isNull());
+    editor->_saved = true;
+    QVERIFY(editor->close());
+    init_pixmaps(); // the shipped tiles again, for the tests after this one
 }
 
 void TestPwkeditorServer::constructor_serves_on_port_8000()

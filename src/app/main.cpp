@@ -19,7 +19,8 @@ int main(int argc, char *argv[])
     if (const std::optional<int> status = refuse_unknown_options(QApplication::arguments()))
         return *status;
     QFuture<void> fonts = prefetch_font_database();
-    init_pixmaps();
+    // Decoded while the window is built and its level server starts.
+    start_loading_pixmaps();
     // Read while the window is built; it is in place before the window shows.
     QFuture<QImage> icon = image_files::read_in_background(
         level_widget::images_folder() + QStringLiteral("/pwkeditor.png"));

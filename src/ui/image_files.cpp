@@ -37,4 +37,9 @@ QList<QImage> read_all(const QStringList &paths)
     return QtConcurrent::blockingMapped<QList<QImage>>(paths, &image_files::read);
 }
 
+QFuture<QImage> read_all_in_background(const QStringList &paths)
+{
+    return QtConcurrent::mapped(paths, &image_files::read);
+}
+
 } // namespace image_files

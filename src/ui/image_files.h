@@ -24,4 +24,8 @@ QFuture<QImage> read_in_background(const QString &path);
 // calling thread; the result has the order of `paths`.
 QList<QImage> read_all(const QStringList &paths);
 
+// The same on the global thread pool alone, so the caller goes on meanwhile;
+// the future's results have the order of `paths`.
+QFuture<QImage> read_all_in_background(const QStringList &paths);
+
 } // namespace image_files

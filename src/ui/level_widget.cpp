@@ -14,6 +14,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 namespace level_widget {
 
@@ -22,14 +23,26 @@ namespace {
 // not outlive the application.
 std::unique_ptr<std::array<QPixmap, CELL_TYPE_COUNT>> _cell_pixmaps;
 
+// The images being decoded, with the kinds and files they are for.
+struct PendingImages {
+    QList<int> cells;
+    QStringList paths;
+    QFuture<QImage> images;
+};
+std::optional<PendingImages> _pending;
+
 void release_pixmaps()
 {
+    if (_pending)
+        _pending->images.waitForFinished();
+    _pending.reset();
     _cell_pixmaps.reset();
 }
 } // namespace
 
 const QPixmap *cell_pixmap(int cell)
 {
+    finish_loading_pixmaps();
     if (!_cell_pixmaps || cell < 0 || cell >= CELL_TYPE_COUNT)
         return nullptr;
     return &(*_cell_pixmaps)[cell];
@@ -49,26 +62,50 @@ void init_pixmaps()
 
 void init_pixmaps(const QString &folder)
 {
-    using level_widget::_cell_pixmaps;
-    if (!_cell_pixmaps)
+    start_loading_pixmaps(folder);
+    finish_loading_pixmaps();
+}
+
+void start_loading_pixmaps()
+{
+    start_loading_pixmaps(level_widget::images_folder());
+}
+
+void start_loading_pixmaps(const QString &folder)
+{
+    using level_widget::_pending;
+    finish_loading_pixmaps();
+    if (!level_widget::_cell_pixmaps)
         qAddPostRoutine(level_widget::release_pixmaps);
-    _cell_pixmaps = std::make_unique<std::array<QPixmap, CELL_TYPE_COUNT>>();
+    level_widget::_cell_pixmaps = std::make_unique<std::array<QPixmap, CELL_TYPE_COUNT>>();
     const QDir dir(folder);
-    QList<int> cells;
-    QStringList paths;
+    level_widget::PendingImages pending;
     for (int cell = 0; cell < CELL_TYPE_COUNT; ++cell) {
         if (!CELL_TO_IMAGE[cell])
             continue;
-        cells << cell;
-        paths << dir.filePath(QString::fromLatin1(CELL_TO_IMAGE[cell]));
+        pending.cells << cell;
+        pending.paths << dir.filePath(QString::fromLatin1(CELL_TO_IMAGE[cell]));
     }
-    // Decoded side by side; warned about and made pixmaps here, on the GUI
-    // thread, in the table's order.
-    QList<QImage> images = image_files::read_all(paths);
-    for (qsizetype i = 0; i < cells.size(); ++i) {
+    pending.images = image_files::read_all_in_background(pending.paths);
+    _pending = std::move(pending);
+}
+
+void finish_loading_pixmaps()
+{
+    using level_widget::_pending;
+    if (!_pending)
+        return;
+    // Taken out first: a warning line or a pixmap made below must not come
+    // back here.
+    const level_widget::PendingImages pending = std::move(*_pending);
+    _pending.reset();
+    QList<QImage> images = pending.images.results();
+    // Warned about and made pixmaps here, on the GUI thread, in the table's order.
+    for (qsizetype i = 0; i < pending.cells.size(); ++i) {
         if (images[i].isNull())
-            print_diagnostic(QStringLiteral("Warning: could not load image %1").arg(paths[i]));
-        (*_cell_pixmaps)[cells[i]] = QPixmap::fromImage(std::move(images[i]));
+            print_diagnostic(
+                QStringLiteral("Warning: could not load image %1").arg(pending.paths[i]));
+        (*level_widget::_cell_pixmaps)[pending.cells[i]] = QPixmap::fromImage(std::move(images[i]));
     }
 }
 

@@ -22,6 +22,12 @@ QString images_folder();
 // Loads the 76 tile images, writing a warning line for each that fails.
 void init_pixmaps();
 void init_pixmaps(const QString &folder);
+// The same in two steps, so that start-up goes on while the images decode:
+// the first starts the decoding; the second waits for it and writes the
+// warnings. Asking for a pixmap meanwhile finishes the loading first.
+void start_loading_pixmaps();
+void start_loading_pixmaps(const QString &folder);
+void finish_loading_pixmaps();
 
 // The canvas. Editor mode draws its editor's grid at the stored cell size with
 // centre lines, the black cover beyond the level width and the tile palette;

@@ -3,6 +3,7 @@
 
 #include "diagnostics.h"
 #include "level_server.h"
+#include "level_widget.h"
 
 #include <QHostAddress>
 #include <QStringList>
@@ -45,13 +46,18 @@ QString pad_ip_address(const QString &ip)
 
 void PWKEditor::_start_server()
 {
+    // Serving starts before the tile images are ready: the device waits for
+    // no picture.
+    auto server = std::make_unique<LevelServer>(pwkeditor::level_server_sources(*this));
+    QString error;
+    const bool started = server->start(&error);
+    // The tiles' warning lines have always come before the server's lines.
+    finish_loading_pixmaps();
     const QString ip = pwkeditor::_get_local_ip();
     print_diagnostic(QStringLiteral("Plumwick Level: http://%1:%2/pklevel.txt")
                          .arg(ip)
                          .arg(unsigned(LevelServer::PORT)));
-    auto server = std::make_unique<LevelServer>(pwkeditor::level_server_sources(*this));
-    QString error;
-    if (!server->start(&error)) {
+    if (!started) {
         print_diagnostic(QStringLiteral("Could not start HTTP server: %1").arg(error));
         return;
     }
