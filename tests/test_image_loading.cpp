@@ -56,6 +56,7 @@ private slots:
     void read_all_keeps_the_order_of_its_paths();
     void warnings_keep_the_table_order_data();
     void warnings_keep_the_table_order();
+    void see_through_tiles_keep_their_colours();
 };
 
 void TestImageLoading::read_gives_what_a_pixmap_would_data()
@@ -175,6 +176,31 @@ void TestImageLoading::warnings_keep_the_table_order()
         if (!failed)
             QCOMPARE(pixmap->toImage().pixelColor(0, 0), tile_colour(cell));
     }
+}
+
+// Tiles are made ready for their pixmaps off the GUI thread; a see-through
+// pixel must come out with the colour and opacity it has in the file.
+void TestImageLoading::see_through_tiles_keep_their_colours()
+{
+    QTemporaryDir dir;
+    write_test_tiles(dir.path());
+    QImage brick(2, 2, QImage::Format_ARGB32);
+    brick.fill(Qt::transparent);
+    brick.setPixelColor(0, 0, QColor(200, 100, 50, 128));
+    brick.setPixelColor(1, 0, QColor(10, 20, 30, 255));
+    QVERIFY(brick.save(dir.filePath(QStringLiteral("Brick.png"))));
+
+    init_pixmaps(dir.path());
+    const QImage shown = level_widget::cell_pixmap(BRICK)->toImage().convertToFormat(
+        QImage::Format_ARGB32);
+    // Premultiplying at alpha 128 may round each channel by one.
+    const QColor half = shown.pixelColor(0, 0);
+    QCOMPARE(half.alpha(), 128);
+    QVERIFY2(qAbs(half.red() - 200) <= 1 && qAbs(half.green() - 100) <= 1
+                 && qAbs(half.blue() - 50) <= 1,
+             qPrintable(half.name(QColor::HexArgb)));
+    QCOMPARE(shown.pixelColor(1, 0), QColor(10, 20, 30, 255));
+    QCOMPARE(shown.pixelColor(0, 1).alpha(), 0);
 }
 
 PWK_TEST_MAIN(TestImageLoading)

@@ -39,7 +39,12 @@ QList<QImage> read_all(const QStringList &paths)
 
 QFuture<QImage> read_all_in_background(const QStringList &paths)
 {
-    return QtConcurrent::mapped(paths, &image_files::read);
+    return QtConcurrent::mapped(paths, [](const QString &path) {
+        QImage image = read(path);
+        if (image.format() == QImage::Format_ARGB32)
+            image.convertTo(QImage::Format_ARGB32_Premultiplied);
+        return image;
+    });
 }
 
 } // namespace image_files

@@ -25,7 +25,10 @@ QFuture<QImage> read_in_background(const QString &path);
 QList<QImage> read_all(const QStringList &paths);
 
 // The same on the global thread pool alone, so the caller goes on meanwhile;
-// the future's results have the order of `paths`.
+// the future's results have the order of `paths`. An image with an alpha
+// channel comes premultiplied, the form a pixmap keeps it in: converted in
+// place here, so the pixmap can take the pixels as they are, without a copy
+// on the GUI thread.
 QFuture<QImage> read_all_in_background(const QStringList &paths);
 
 } // namespace image_files
