@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -69,6 +70,16 @@ private:
         for (QAction *a : editor->_cloud_menu->actions())
             labels << a->text();
         return labels;
+    }
+
+    QAction *menu_bar_entry(const QString &menu, const QString &label) const
+    {
+        for (QAction *m : editor->menuBar()->actions())
+            if (m->menu() && m->text() == menu)
+                for (QAction *a : m->menu()->actions())
+                    if (a->text() == label)
+                        return a;
+        return nullptr;
     }
 
     QAction *menu_entry(const QString &label) const
@@ -529,7 +540,7 @@ private slots:
         QVERIFY(server->requests().isEmpty());
     }
 
-    // While a request waits nothing else runs on the GUI thread: an event that
+    // While a request waits no command and no close starts: an event that
     // arrives meanwhile (another command, a close) is handled after the request.
     void nothing_runs_while_a_request_waits()
     {
@@ -538,9 +549,13 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(editor.get()));
         QStringList order;
         PWKEditor *window = editor.get();
-        server->set_handler([&order, window](const HttpTestServer::Request &) {
-            QMetaObject::invokeMethod(window, [&order] { order << QStringLiteral("other command"); },
-                                      Qt::QueuedConnection);
+        QAction *clear_all = menu_bar_entry(QStringLiteral("Edit"), QStringLiteral("Clear All"));
+        QVERIFY(clear_all);
+        editor->grid[3][3] = BRICK;
+        connect(window, &PWKEditor::level_changed, window,
+                [&order] { order << QStringLiteral("other command"); }, Qt::SingleShotConnection);
+        server->set_handler([clear_all, window](const HttpTestServer::Request &) {
+            QMetaObject::invokeMethod(clear_all, &QAction::trigger, Qt::QueuedConnection);
             QMetaObject::invokeMethod(window, &QWidget::close, Qt::QueuedConnection);
             HttpTestServer::Reply reply = HttpTestServer::answer(200, "a\nb");
             reply.steps[0].delay_ms = 300;
@@ -548,9 +563,11 @@ private slots:
         });
         QCOMPARE(cloud_service::get_level_list(), (QStringList{"a", "b"}));
         order << QStringLiteral("request done");
+        QCOMPARE(editor->grid[3][3], BRICK);
         QVERIFY(editor->isVisible());
         QTRY_VERIFY(!editor->isVisible());
         QCOMPARE(order, (QStringList{"request done", "other command"}));
+        QCOMPARE(editor->grid[3][3], EMPTY);
     }
 
     void browse_cloud_nothing_to_show_data()
