@@ -17,10 +17,13 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -39,6 +42,23 @@ QPushButton *button(QDialog &dialog, const QString &text)
             return b;
     return nullptr;
 }
+
+// Calls back on every paint of the widget it watches.
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(std::function<void()> on_paint) : _on_paint(std::move(on_paint)) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            _on_paint();
+        return false;
+    }
+
+private:
+    std::function<void()> _on_paint;
+};
 
 } // namespace
 
@@ -69,6 +89,16 @@ private:
         for (QAction *a : editor->_cloud_menu->actions())
             labels << a->text();
         return labels;
+    }
+
+    QAction *menu_bar_entry(const QString &menu, const QString &label) const
+    {
+        for (QAction *m : editor->menuBar()->actions())
+            if (m->menu() && m->text() == menu)
+                for (QAction *a : m->menu()->actions())
+                    if (a->text() == label)
+                        return a;
+        return nullptr;
     }
 
     QAction *menu_entry(const QString &label) const
@@ -529,7 +559,7 @@ private slots:
         QVERIFY(server->requests().isEmpty());
     }
 
-    // While a request waits nothing else runs on the GUI thread: an event that
+    // While a request waits no command and no close starts: an event that
     // arrives meanwhile (another command, a close) is handled after the request.
     void nothing_runs_while_a_request_waits()
     {
@@ -538,9 +568,13 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(editor.get()));
         QStringList order;
         PWKEditor *window = editor.get();
-        server->set_handler([&order, window](const HttpTestServer::Request &) {
-            QMetaObject::invokeMethod(window, [&order] { order << QStringLiteral("other command"); },
-                                      Qt::QueuedConnection);
+        QAction *clear_all = menu_bar_entry(QStringLiteral("Edit"), QStringLiteral("Clear All"));
+        QVERIFY(clear_all);
+        editor->grid[3][3] = BRICK;
+        connect(window, &PWKEditor::level_changed, window,
+                [&order] { order << QStringLiteral("other command"); }, Qt::SingleShotConnection);
+        server->set_handler([clear_all, window](const HttpTestServer::Request &) {
+            QMetaObject::invokeMethod(clear_all, &QAction::trigger, Qt::QueuedConnection);
             QMetaObject::invokeMethod(window, &QWidget::close, Qt::QueuedConnection);
             HttpTestServer::Reply reply = HttpTestServer::answer(200, "a\nb");
             reply.steps[0].delay_ms = 300;
@@ -548,9 +582,153 @@ private slots:
         });
         QCOMPARE(cloud_service::get_level_list(), (QStringList{"a", "b"}));
         order << QStringLiteral("request done");
+        QCOMPARE(editor->grid[3][3], BRICK);
         QVERIFY(editor->isVisible());
         QTRY_VERIFY(!editor->isVisible());
         QCOMPARE(order, (QStringList{"request done", "other command"}));
+        QCOMPARE(editor->grid[3][3], EMPTY);
+    }
+
+    // Commands triggered while a request waits run afterwards in the order they came.
+    void commands_asked_for_meanwhile_keep_their_order_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<int>("cell_after");
+        QTest::newRow("blocks, then clear") << "Clear with blocks" << "Clear All" << int(EMPTY);
+        QTest::newRow("clear, then blocks") << "Clear All" << "Clear with blocks" << int(BRICK);
+    }
+
+    void commands_asked_for_meanwhile_keep_their_order()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(int, cell_after);
+        start_editor(QStringLiteral("user-1"));
+        QAction *a = menu_bar_entry(QStringLiteral("Edit"), first);
+        QAction *b = menu_bar_entry(QStringLiteral("Edit"), second);
+        QVERIFY(a && b);
+        editor->grid[3][3] = LADDER;
+        server->set_handler([a, b](const HttpTestServer::Request &) {
+            QMetaObject::invokeMethod(a, &QAction::trigger, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(b, &QAction::trigger, Qt::QueuedConnection);
+            HttpTestServer::Reply reply = HttpTestServer::answer(200, "a");
+            reply.steps[0].delay_ms = 200;
+            return reply;
+        });
+        QCOMPARE(cloud_service::get_level_list(), QStringList{QStringLiteral("a")});
+        QCOMPARE(editor->grid[3][3], LADDER);
+        QTRY_COMPARE(int(editor->grid[3][3]), cell_after);
+        QTest::qWait(100); // the first one's effect is not the end
+        QCOMPARE(int(editor->grid[3][3]), cell_after);
+    }
+
+    // The window is not frozen meanwhile: it repaints and its timers run. The
+    // server answers only once both were seen, or gives up after ten seconds.
+    void window_repaints_while_a_request_waits()
+    {
+        start_editor(QStringLiteral("user-1"));
+        editor->show();
+        QVERIFY(QTest::qWaitForWindowExposed(editor.get()));
+        QStringList seen;
+        QSemaphore news;
+        PaintWatch watch([&] {
+            if (!seen.contains(u"paint")) {
+                seen << QStringLiteral("paint");
+                news.release();
+            }
+        });
+        editor->_level_widget->installEventFilter(&watch);
+        QTimer timer;
+        timer.setSingleShot(true);
+        timer.setInterval(10);
+        connect(&timer, &QTimer::timeout, &timer, [&] {
+            seen << QStringLiteral("timer");
+            news.release();
+        });
+        LevelWidget *canvas = editor->_level_widget;
+        server->set_handler([&news, canvas](const HttpTestServer::Request &) {
+            QMetaObject::invokeMethod(canvas, [canvas] { canvas->update(); }, Qt::QueuedConnection);
+            news.tryAcquire(2, 10000);
+            return HttpTestServer::answer(200, "a");
+        });
+        timer.start();
+        QCOMPARE(cloud_service::get_level_list(), QStringList{QStringLiteral("a")});
+        seen.sort();
+        QCOMPARE(seen, (QStringList{"paint", "timer"}));
+    }
+
+    // A close asked for while a command's request waits comes back once the
+    // command has ended, with the question about unsaved changes as usual.
+    void close_during_a_request_comes_afterwards_data()
+    {
+        QTest::addColumn<bool>("unsaved");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QStringList>("messages_after");
+        QTest::addColumn<bool>("closed");
+        const QString browsed = QStringLiteral("Cloud|No cloud levels found.");
+        const QString question =
+            QStringLiteral("Unsaved changes|You have unsaved changes. Quit anyway?");
+        QTest::newRow("saved: closes without a question")
+            << false << int(QMessageBox::No) << QStringList{browsed} << true;
+        QTest::newRow("unsaved, quit anyway")
+            << true << int(QMessageBox::Yes) << QStringList{browsed, question} << true;
+        QTest::newRow("unsaved, stay")
+            << true << int(QMessageBox::No) << QStringList{browsed, question} << false;
+    }
+
+    void close_during_a_request_comes_afterwards()
+    {
+        QFETCH(bool, unsaved);
+        QFETCH(int, answer);
+        QFETCH(QStringList, messages_after);
+        QFETCH(bool, closed);
+        start_editor(QStringLiteral("user-1"));
+        editor->show();
+        QVERIFY(QTest::qWaitForWindowExposed(editor.get()));
+        if (unsaved)
+            editor->_set_saved(false);
+        script->button_answers << QMessageBox::Ok << QMessageBox::StandardButton(answer);
+        PWKEditor *window = editor.get();
+        server->set_handler([window](const HttpTestServer::Request &) {
+            QMetaObject::invokeMethod(window, &QWidget::close, Qt::QueuedConnection);
+            HttpTestServer::Reply reply = HttpTestServer::answer(200, {});
+            reply.steps[0].delay_ms = 200;
+            return reply;
+        });
+        menu_entry(QStringLiteral("Browse Cloud\u2026"))->trigger();
+        // The command has shown its own message; the close has not come yet.
+        QCOMPARE(script->messages(), QStringList{QStringLiteral("Cloud|No cloud levels found.")});
+        QVERIFY(editor->isVisible());
+        QTRY_COMPARE(script->messages(), messages_after);
+        QTRY_COMPARE(!editor->isVisible(), closed);
+        QTest::qWait(50);
+        QCOMPARE(script->messages(), messages_after);
+        QCOMPARE(!editor->isVisible(), closed);
+    }
+
+    // A command that goes on after its request (here into a dialog with an event
+    // loop of its own) still runs to its end before the close comes.
+    void close_during_a_request_waits_for_the_whole_command()
+    {
+        start_editor(QStringLiteral("user-1"));
+        editor->show();
+        QVERIFY(QTest::qWaitForWindowExposed(editor.get()));
+        PWKEditor *window = editor.get();
+        server->set_handler([window](const HttpTestServer::Request &r) {
+            if (r.target.startsWith("/get-level-list"))
+                QMetaObject::invokeMethod(window, &QWidget::close, Qt::QueuedConnection);
+            return HttpTestServer::answer(200, r.target.startsWith("/get-level-list") ? "one" : "");
+        });
+        bool visible_in_dialog = false;
+        script->dialog_scripts << [&](QDialog &) {
+            QTest::qWait(100);
+            visible_in_dialog = editor->isVisible();
+            return int(QDialog::Rejected);
+        };
+        menu_entry(QStringLiteral("Browse Cloud\u2026"))->trigger();
+        QVERIFY(visible_in_dialog);
+        QTRY_VERIFY(!editor->isVisible());
     }
 
     void browse_cloud_nothing_to_show_data()

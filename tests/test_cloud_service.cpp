@@ -10,9 +10,11 @@
 #include <QElapsedTimer>
 #include <QNetworkInterface>
 #include <QNetworkProxy>
+#include <QSemaphore>
 #include <QTcpServer>
 
 #include <memory>
+#include <optional>
 
 using Reply = HttpTestServer::Reply;
 
@@ -317,6 +319,78 @@ private slots:
         QVERIFY2(lines[0].startsWith(u"HTTP GET error: could not connect to 127.0.0.1:"), qPrintable(lines[0]));
         QVERIFY2(lines[0].contains(u"refused"), qPrintable(lines[0]));
         QVERIFY2(lines[1].startsWith(u"HTTP POST error: could not connect"), qPrintable(lines[1]));
+    }
+
+    // A request asked for by a queued call while another waits: it may not wait
+    // inside the other's wait, so it fails at once, and the other is untouched.
+    void request_while_another_waits_fails_at_once_data()
+    {
+        QTest::addColumn<bool>("post");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("GET") << false
+                             << "HTTP GET error: another cloud request is still waiting for its answer";
+        QTest::newRow("POST") << true
+                              << "HTTP POST error: another cloud request is still waiting for its answer";
+    }
+
+    void request_while_another_waits_fails_at_once()
+    {
+        QFETCH(bool, post);
+        QFETCH(QString, line);
+        QSemaphore inner_done;
+        std::optional<QString> inner_answer;
+        bool busy_meanwhile = false;
+        server->set_handler([&](const HttpTestServer::Request &r) {
+            if (!r.target.endsWith("level_name=out"))
+                return HttpTestServer::answer(200, "inner answer");
+            QMetaObject::invokeMethod(qApp, [&] {
+                busy_meanwhile = cloud_service::busy();
+                inner_answer = post ? cloud_service::save_level(QStringLiteral("in"), QStringLiteral("x"))
+                                    : cloud_service::get_level(QStringLiteral("in"));
+                inner_done.release();
+            }, Qt::QueuedConnection);
+            inner_done.tryAcquire(1, 10000);
+            return HttpTestServer::answer(200, "outer answer");
+        });
+        StdoutCapture out;
+        QCOMPARE(cloud_service::get_level(QStringLiteral("out")), QStringLiteral("outer answer"));
+        QVERIFY(!cloud_service::busy());
+        QVERIFY(inner_answer.has_value());
+        QCOMPARE(*inner_answer, QString());
+        QVERIFY(busy_meanwhile);
+        QCOMPARE(out.lines(), QStringList{line});
+        QCOMPARE(server->requests().size(), 1);
+        QCOMPARE(server->requests()[0].target, QByteArray("/get-level?game=pwk&user_id=&level_name=out"));
+    }
+
+    // Jobs handed over while a request waits run after it has returned, in order;
+    // handed over with none waiting, at the next turn.
+    void after_request_runs_jobs_once_the_request_returned()
+    {
+        QStringList order;
+        QObject context;
+        QSemaphore handed_over;
+        server->set_handler([&](const HttpTestServer::Request &) {
+            QMetaObject::invokeMethod(qApp, [&] {
+                cloud_service::after_request(&context, [&] { order << QStringLiteral("first"); });
+                cloud_service::after_request(&context, [&] { order << QStringLiteral("second"); });
+                auto gone = std::make_unique<QObject>();
+                cloud_service::after_request(gone.get(), [&] { order << QStringLiteral("gone"); });
+                handed_over.release();
+            }, Qt::QueuedConnection);
+            handed_over.tryAcquire(1, 10000);
+            return HttpTestServer::answer(200, "a");
+        });
+        QCOMPARE(cloud_service::get_level(QStringLiteral("L")), QStringLiteral("a"));
+        order << QStringLiteral("request done");
+        QCoreApplication::processEvents();
+        QCOMPARE(order, (QStringList{"request done", "first", "second"}));
+
+        order.clear();
+        cloud_service::after_request(&context, [&] { order << QStringLiteral("idle"); });
+        QCOMPARE(order, QStringList());
+        QCoreApplication::processEvents();
+        QCOMPARE(order, QStringList{QStringLiteral("idle")});
     }
 
     // The application's proxy (which Qt may take from the environment) is never

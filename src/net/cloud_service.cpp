@@ -10,19 +10,24 @@
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QHostAddress>
+#include <QList>
 #include <QNetworkProxy>
+#include <QPointer>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUrl>
 
 #include <optional>
 #include <thread>
+#include <utility>
 
 // A small HTTP/1.1 client of our own on an event-driven QTcpSocket, run in an
-// event loop on a thread of its own while the calling thread waits for it: no
-// waitFor* call (unreliable on Windows), and as before nothing else runs on the
-// GUI thread meanwhile, so no other command, queued call or close can start in
-// the middle of a request.
+// event loop on a thread of its own: no waitFor* call (unreliable on Windows).
+// Meanwhile the calling (GUI) thread runs a local event loop that leaves out
+// mouse and keys, so the window repaints and its timers and queued calls run,
+// while what a person does waits until the request has ended. The window's
+// commands and its close wait for that too (busy(), after_request()); a
+// request asked for meanwhile fails at once instead of running nested.
 //
 // Not QNetworkAccessManager: it resends a request whose connection closes
 // before any answer (and a request is never retried here), and it takes a
@@ -35,6 +40,10 @@ QString g_user_id;
 QString g_base_url = QStringLiteral(PWK_CLOUD_BASE_URL);
 int g_time_limit_ms = DEFAULT_TIME_LIMIT_MS;
 int g_overall_limit_ms = DEFAULT_OVERALL_LIMIT_MS;
+
+// Only the GUI thread asks for requests, so no lock.
+bool g_waiting = false;
+QList<std::pair<QPointer<QObject>, std::function<void()>>> g_after_request;
 
 // A head longer than this is no answer of a cloud server.
 constexpr qsizetype MAX_HEAD_BYTES = 64 * 1024;
@@ -419,7 +428,13 @@ void report(const char *method, const QString &error)
 // One request; the body as text on a 2xx answer in valid UTF-8, else the empty text.
 QString request(const char *method, const QByteArray &target, const QString *body)
 {
-
+    // Waiting for this one inside the other's wait would hold the other's answer
+    // until this one ends, and its caller may be in the middle of a change; a
+    // value cannot wait for later, so it fails like any other failed request.
+    if (g_waiting) {
+        report(method, QStringLiteral("another cloud request is still waiting for its answer"));
+        return {};
+    }
     const auto server = parse_base_url(g_base_url);
     if (!server) {
         report(method, QStringLiteral("the cloud server address \"%1\" is not an http:// address "
@@ -440,12 +455,25 @@ QString request(const char *method, const QByteArray &target, const QString *bod
 
     std::optional<QByteArray> answer;
     QString error;
-    std::thread worker([&] {
-        Exchange exchange;
-        answer = exchange.run(*server, head + payload);
-        error = exchange.error;
-    });
-    worker.join();
+    g_waiting = true;
+    {
+        QEventLoop loop;
+        std::thread worker([&] {
+            Exchange exchange;
+            answer = exchange.run(*server, head + payload);
+            error = exchange.error;
+            // Queued, so it ends the loop even when the loop has not begun yet.
+            QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        });
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        worker.join();
+    }
+    g_waiting = false;
+    // Queued: they run once the caller of this request has returned.
+    for (auto &[context, job] : std::exchange(g_after_request, {})) {
+        if (context)
+            QMetaObject::invokeMethod(context.data(), std::move(job), Qt::QueuedConnection);
+    }
     if (!answer) {
         report(method, error);
         return {};
@@ -483,6 +511,19 @@ void init()
 QString user_id()
 {
     return g_user_id;
+}
+
+bool busy()
+{
+    return g_waiting;
+}
+
+void after_request(QObject *context, std::function<void()> job)
+{
+    if (g_waiting)
+        g_after_request.append({context, std::move(job)});
+    else
+        QMetaObject::invokeMethod(context, std::move(job), Qt::QueuedConnection);
 }
 
 QString get_user(const QString &code)

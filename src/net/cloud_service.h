@@ -3,15 +3,28 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
+class QObject;
+
 // The client of the cloud server. Each operation is one synchronous HTTP
-// request; failures write one diagnostic line and give an empty answer. The
-// calling thread waits for it and runs nothing else meanwhile.
+// request, asked for on the GUI thread; failures write one diagnostic line and
+// give an empty answer. While it waits, the GUI thread repaints and runs its
+// timers and queued calls, but mouse and keys wait until it has ended.
 namespace cloud_service {
 
 // Loads the user id in use from the stored "UserId".
 void init();
 // The user id in use; empty when not linked.
 QString user_id();
+
+// True while a request waits for its answer. A request asked for meanwhile
+// fails at once ("another cloud request is still waiting for its answer").
+bool busy();
+// Runs `job` on `context`'s thread, queued behind the request waiting now (so
+// after its caller has returned), or at the next turn when none waits. Dropped
+// if `context` is gone by then.
+void after_request(QObject *context, std::function<void()> job);
 
 QString get_user(const QString &code);
 QString save_level(const QString &level_name, const QString &level_data);

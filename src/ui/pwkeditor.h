@@ -100,6 +100,15 @@ public:
     void _build_menus();
     QAction *_add_action(QMenu *menu, const QString &label, std::function<void()> command,
                          const QString &shortcut = QString());
+    // Every menu command runs through here. One triggered while a cloud request
+    // waits is kept, and runs once the command that made the request has ended.
+    void _run_command(const std::function<void()> &command);
+    void _run_command_now(const std::function<void()> &command);
+    void _run_after_request(std::function<void()> job);
+    void _run_waiting_commands();
+    QList<std::function<void()>> _waiting_commands;
+    int _command_depth = 0;
+    bool _close_waiting = false;
     void _action_open();
     void open_file(const QString &path);
     void open_cloud_level(const QString &level_data);
