@@ -7,12 +7,14 @@
 # the machine falls on all of them alike; the summary gives each one's median
 # round (by throughput).
 # usage: scripts/bench-level-server.sh [SECONDS] [CONNECTIONS] [ROUNDS]
+#        (BASELINE_SERVE_LEVEL=path/to/serve_level adds an older build's server
+#        to the same rotation)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-10}
 connections=${2:-32}
 rounds=${3:-3}
-level_port=18080 nginx_port=18081 python_port=18082
+level_port=18080 nginx_port=18081 python_port=18082 baseline_port=18083
 
 need=()
 command -v wrk > /dev/null || need+=(wrk)
@@ -54,6 +56,14 @@ build/bin/serve_level "$level_port" > "$work/serve_level.log" &
 pids+=($!)
 level_pid=$!
 wait_for_port "$level_port"
+servers=(level)
+if [ -n "${BASELINE_SERVE_LEVEL:-}" ]; then
+  "$BASELINE_SERVE_LEVEL" "$baseline_port" > "$work/baseline.log" &
+  pids+=($!)
+  baseline_pid=$!
+  wait_for_port "$baseline_port"
+  servers+=(baseline)
+fi
 
 # The same bytes for the other two servers.
 mkdir -p "$work/www"
@@ -142,14 +152,13 @@ for round in $(seq "$rounds"); do
   echo "round $round"
   echo "$header"
   # Each round starts with a different server.
-  case $(( round % 3 )) in
-    1) order=(level nginx python) ;;
-    2) order=(nginx python level) ;;
-    0) order=(python level nginx) ;;
-  esac
+  all=("${servers[@]}" nginx python)
+  shift_by=$(( (round - 1) % ${#all[@]} ))
+  order=("${all[@]:shift_by}" "${all[@]:0:shift_by}")
   for which in "${order[@]}"; do
     case $which in
       level) run "level server" "$level_port" "$level_pid" ;;
+      baseline) run "baseline level server" "$baseline_port" "$baseline_pid" ;;
       nginx) run "nginx (1 worker)" "$nginx_port" "$nginx_pid" ;;
       python) run "python http.server" "$python_port" "$python_pid" ;;
     esac
@@ -159,7 +168,9 @@ done
 echo
 echo "median round of each server"
 echo "$header"
-for port in "$level_port" "$nginx_port" "$python_port"; do
+ports=("$level_port")
+[ -n "${BASELINE_SERVE_LEVEL:-}" ] && ports+=("$baseline_port")
+for port in "${ports[@]}" "$nginx_port" "$python_port"; do
   awk '{ for (i = 1; i <= NF; ++i) if ($i ~ /^[0-9.]+$/) { print $i "\t" $0; next } }' "$work/results-${port}.txt" \
     | sort -g | cut -f2- | awk -v n="$rounds" 'NR == int((n + 1) / 2)'
 done
