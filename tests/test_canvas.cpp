@@ -29,24 +29,6 @@ const QColor BLACK(0, 0, 0);
 const QColor CENTRE(200, 0, 0);
 const QColor WHITE(255, 255, 255);
 
-// Each test tile is 2 × 2 pixels: its kind's own colour, with a white top-right
-// pixel, so nearest-neighbour scaling shows as a sharp edge in the middle.
-QColor tile_colour(int cell)
-{
-    return QColor(10 + 3 * cell, 100, 60);
-}
-
-void write_test_tiles(const QString &folder)
-{
-    for (int cell = 0; cell < CELL_TYPE_COUNT; ++cell) {
-        if (!CELL_TO_IMAGE[cell])
-            continue;
-        QImage img(2, 2, QImage::Format_RGB32);
-        img.fill(tile_colour(cell));
-        img.setPixelColor(1, 0, WHITE);
-        QVERIFY(img.save(QDir(folder).filePath(QString::fromLatin1(CELL_TO_IMAGE[cell]))));
-    }
-}
 
 // What `f` writes to standard output, taken from file descriptor 1 itself.
 QByteArray capture_stdout(const std::function<void()> &f)
@@ -364,15 +346,15 @@ void TestCanvas::paints_a_fresh_level()
 
     // Tiles cover their top and left grid lines and the centre line inside them,
     // scaled without smoothing.
-    COMPARE_PIXEL(img, 14 * cs, 10 * cs, tile_colour(BEAR));
-    COMPARE_PIXEL(img, mid_x, 11 * cs - 1, tile_colour(BEAR));
-    COMPARE_PIXEL(img, 14 * cs + h - 1, 10 * cs, tile_colour(BEAR));
+    COMPARE_PIXEL(img, 14 * cs, 10 * cs, test_tile_colour(BEAR));
+    COMPARE_PIXEL(img, mid_x, 11 * cs - 1, test_tile_colour(BEAR));
+    COMPARE_PIXEL(img, 14 * cs + h - 1, 10 * cs, test_tile_colour(BEAR));
     COMPARE_PIXEL(img, 14 * cs + h, 10 * cs, WHITE);
     COMPARE_PIXEL(img, 14 * cs + cs - 1, 10 * cs + h - 1, WHITE);
-    COMPARE_PIXEL(img, 14 * cs + cs - 1, 10 * cs + h, tile_colour(BEAR));
+    COMPARE_PIXEL(img, 14 * cs + cs - 1, 10 * cs + h, test_tile_colour(BEAR));
     COMPARE_PIXEL(img, 15 * cs, 10 * cs + h, BLACK); // the next cell's left line
     COMPARE_PIXEL(img, 14 * cs + 1, 11 * cs, BLACK); // the cell below's top line
-    COMPARE_PIXEL(img, 10 * cs + 1, 10 * cs + cs - 1, tile_colour(DOOR));
+    COMPARE_PIXEL(img, 10 * cs + 1, 10 * cs + cs - 1, test_tile_colour(DOOR));
 
     // The black cover from column 29 on hides lines and centre line alike.
     if (cs == 20) {
@@ -405,8 +387,8 @@ void TestCanvas::full_width_has_no_cover()
         COMPARE_PIXEL(img, x, 10, CENTRE);
     COMPARE_PIXEL(img, 578, 10, SKY);
     COMPARE_PIXEL(img, 1160, 10, BLACK);
-    COMPARE_PIXEL(img, 1140, 345, tile_colour(GRASS));
-    COMPARE_PIXEL(img, 1159, 359, tile_colour(GRASS));
+    COMPARE_PIXEL(img, 1140, 345, test_tile_colour(GRASS));
+    COMPARE_PIXEL(img, 1159, 359, test_tile_colour(GRASS));
 }
 
 void TestCanvas::widths_outside_29_to_58_draw_without_failing()
@@ -420,13 +402,13 @@ void TestCanvas::widths_outside_29_to_58_draw_without_failing()
     QImage img = paint_editor();
     COMPARE_PIXEL(img, 700, 5, CENTRE); // 70·20 div 2, beyond the middle
     COMPARE_PIXEL(img, 1000 + 10, 10, SKY);
-    COMPARE_PIXEL(img, 5, 5, tile_colour(BRICK));
+    COMPARE_PIXEL(img, 5, 5, test_tile_colour(BRICK));
 
     for (const char *width : {"0", "-3", "-2000000000", "2000000000"}) {
         e._load_level_data(rows + QStringLiteral("width=") + QLatin1String(width));
         img = paint_editor();
         const bool covered = QByteArray(width).toInt() <= 0;
-        COMPARE_PIXEL(img, 5, 5, covered ? BLACK : tile_colour(BRICK));
+        COMPARE_PIXEL(img, 5, 5, covered ? BLACK : test_tile_colour(BRICK));
         COMPARE_PIXEL(img, 1000 + 10, 10, covered ? BLACK : SKY);
         COMPARE_PIXEL(img, 1160, 10, BLACK);
     }
@@ -455,14 +437,14 @@ void TestCanvas::preview_mode_drawing()
     QCOMPARE(preview.preview_grid()[40][5], BLANK);
     QImage img = preview.grab().toImage();
     QCOMPARE(img.size(), QSize(1160, 360));
-    COMPARE_PIXEL(img, 5, 5, tile_colour(BRICK));
+    COMPARE_PIXEL(img, 5, 5, test_tile_colour(BRICK));
     COMPARE_PIXEL(img, 810, 110, SKY); // beyond the width: empty, no cover
     COMPARE_PIXEL(img, 800, 110, BLACK);
     COMPARE_PIXEL(img, 290, 5, SKY);   // no centre lines
     COMPARE_PIXEL(img, 5, 179, SKY);
     COMPARE_PIXEL(img, 5, 181, SKY);
     COMPARE_PIXEL(img, 1159, 359, SKY);
-    COMPARE_PIXEL(img, 285, 185, tile_colour(LADDER));
+    COMPARE_PIXEL(img, 285, 185, test_tile_colour(LADDER));
 
     // A width of 0 or below blanks every column; above 58 blanks none.
     preview.set_grid_cell(3, 3, GRASS);
@@ -474,7 +456,7 @@ void TestCanvas::preview_mode_drawing()
     preview.set_grid_cell(57, 17, GRASS);
     preview.set_preview_width(100);
     img = preview.grab().toImage();
-    COMPARE_PIXEL(img, 1145, 345, tile_colour(GRASS));
+    COMPARE_PIXEL(img, 1145, 345, test_tile_colour(GRASS));
     preview.set_preview_width(-7);
     QCOMPARE(preview.preview_width(), -7);
     QCOMPARE(preview.preview_grid()[0][0], BLANK);
@@ -555,7 +537,7 @@ void TestCanvas::init_pixmaps_warns_and_goes_on()
     e.grid[3][2] = BRICK;
     const QImage img = paint_editor();
     COMPARE_PIXEL(img, 45, 45, SKY);
-    COMPARE_PIXEL(img, 65, 45, tile_colour(BRICK));
+    COMPARE_PIXEL(img, 65, 45, test_tile_colour(BRICK));
 
     // A folder that is not there: one line per image, 76 in all.
     const QString none = QDir(folder.path()).filePath(QStringLiteral("absent"));

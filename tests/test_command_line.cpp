@@ -49,11 +49,6 @@ QByteArray render_level_text()
     return level_text(40, {{14, 10, 'P'}, {10, 10, 'D'}, {3, 2, 'G'}, {5, 5, 'g'}, {39, 17, '*'}});
 }
 
-// Test tiles are 2 × 2 pixels: their kind's colour with a white top-right pixel.
-QColor tile_colour(int cell)
-{
-    return QColor(10 + 3 * cell, 100, 60);
-}
 
 struct Result {
     int status = -1;
@@ -123,16 +118,7 @@ void TestCommandLine::initTestCase()
     const QString exe = QDir(_app.path()).filePath(QStringLiteral("pwkeditor"));
     QVERIFY(QFile::copy(
         QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("pwkeditor")), exe));
-    const QDir images(QDir(_app.path()).filePath(QStringLiteral("images")));
-    QVERIFY(images.mkpath(QStringLiteral(".")));
-    for (int cell = 0; cell < CELL_TYPE_COUNT; ++cell) {
-        if (!CELL_TO_IMAGE[cell] || cell == GRASS)
-            continue;
-        QImage img(2, 2, QImage::Format_RGB32);
-        img.fill(tile_colour(cell));
-        img.setPixelColor(1, 0, WHITE);
-        QVERIFY(img.save(images.filePath(QString::fromLatin1(CELL_TO_IMAGE[cell]))));
-    }
+    write_test_tiles(QDir(_app.path()).filePath(QStringLiteral("images")), GRASS);
 
     init_pixmaps(); // the real tiles, for the canvas the renders are compared with
 }
@@ -383,13 +369,13 @@ void TestCommandLine::render_pixels()
     COMPARE_PIXEL(img, 20 * cs + 2, h, SKY);
     COMPARE_PIXEL(img, h, 9 * cs - 2, SKY);
     // Tiles scaled without smoothing, over their top and left lines.
-    COMPARE_PIXEL(img, 14 * cs, 10 * cs, tile_colour(BEAR));
-    COMPARE_PIXEL(img, 14 * cs + h - 1, 10 * cs, tile_colour(BEAR));
+    COMPARE_PIXEL(img, 14 * cs, 10 * cs, test_tile_colour(BEAR));
+    COMPARE_PIXEL(img, 14 * cs + h - 1, 10 * cs, test_tile_colour(BEAR));
     COMPARE_PIXEL(img, 14 * cs + h, 10 * cs, WHITE);
-    COMPARE_PIXEL(img, 14 * cs + cs - 1, 10 * cs + h, tile_colour(BEAR));
-    COMPARE_PIXEL(img, 10 * cs + 1, 11 * cs - 1, tile_colour(DOOR));
-    COMPARE_PIXEL(img, 3 * cs + 1, 3 * cs - 1, tile_colour(CANDY_RED));
-    COMPARE_PIXEL(img, 39 * cs + 1, 18 * cs - 1, tile_colour(BRICK));
+    COMPARE_PIXEL(img, 14 * cs + cs - 1, 10 * cs + h, test_tile_colour(BEAR));
+    COMPARE_PIXEL(img, 10 * cs + 1, 11 * cs - 1, test_tile_colour(DOOR));
+    COMPARE_PIXEL(img, 3 * cs + 1, 3 * cs - 1, test_tile_colour(CANDY_RED));
+    COMPARE_PIXEL(img, 39 * cs + 1, 18 * cs - 1, test_tile_colour(BRICK));
     // The grass without an image shows the background and its lines.
     COMPARE_PIXEL(img, 5 * cs + h, 5 * cs + h, SKY);
     COMPARE_PIXEL(img, 5 * cs, 5 * cs + h, BLACK);

@@ -17,24 +17,6 @@ namespace {
 
 const QColor RED(200, 20, 20);
 
-// Each test tile is one colour of its own, so a tile read into the wrong
-// entry shows.
-QColor tile_colour(int cell)
-{
-    return QColor(10 + 3 * cell, 100, 60);
-}
-
-void write_test_tiles(const QString &folder)
-{
-    for (int cell = 0; cell < CELL_TYPE_COUNT; ++cell) {
-        if (!CELL_TO_IMAGE[cell])
-            continue;
-        QImage img(2, 2, QImage::Format_RGB32);
-        img.fill(tile_colour(cell));
-        QVERIFY(img.save(QDir(folder).filePath(QString::fromLatin1(CELL_TO_IMAGE[cell]))));
-    }
-}
-
 QByteArray image_bytes(const char *format, QSize size = QSize(3, 2))
 {
     QImage img(size, QImage::Format_RGB32);
@@ -118,7 +100,7 @@ void TestImageLoading::read_all_keeps_the_order_of_its_paths()
         const int cell = CELL_TYPE_COUNT - 1 - i;
         QCOMPARE(images[i].isNull(), cell == INVALID);
         if (cell != INVALID)
-            QCOMPARE(images[i].pixelColor(1, 1), tile_colour(cell));
+            QCOMPARE(images[i].pixelColor(1, 1), test_tile_colour(cell));
     }
 }
 
@@ -174,7 +156,7 @@ void TestImageLoading::warnings_keep_the_table_order()
                             || warned.contains(QString::fromLatin1(CELL_TO_IMAGE[cell]));
         QCOMPARE(pixmap->isNull(), failed);
         if (!failed)
-            QCOMPARE(pixmap->toImage().pixelColor(0, 0), tile_colour(cell));
+            QCOMPARE(pixmap->toImage().pixelColor(0, 0), test_tile_colour(cell));
     }
 }
 

@@ -1,10 +1,12 @@
 #include "test_support.h"
 
+#include "cell_types.h"
 #include "prefs.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -47,4 +49,22 @@ QByteArray read_file(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return file.readAll();
+}
+
+QColor test_tile_colour(int cell)
+{
+    return QColor(10 + 3 * cell, 100, 60);
+}
+
+void write_test_tiles(const QString &folder, int left_out)
+{
+    QVERIFY(QDir(folder).mkpath(QStringLiteral(".")));
+    for (int cell = 0; cell < CELL_TYPE_COUNT; ++cell) {
+        if (!CELL_TO_IMAGE[cell] || cell == left_out)
+            continue;
+        QImage img(2, 2, QImage::Format_RGB32);
+        img.fill(test_tile_colour(cell));
+        img.setPixelColor(1, 0, Qt::white);
+        QVERIFY(img.save(QDir(folder).filePath(QString::fromLatin1(CELL_TO_IMAGE[cell]))));
+    }
 }

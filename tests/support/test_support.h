@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QString>
 #include <QTemporaryDir>
 #include <QApplication>
@@ -26,6 +27,13 @@ void prepare_test_environment();
 // Writes bytes to a file, creating folders on the way; fails the test on error.
 void write_file(const QString &path, const QByteArray &bytes);
 QByteArray read_file(const QString &path);
+
+// Test tiles are 2 × 2 pixels: their kind's own colour, with a white top-right
+// pixel, so a tile read into the wrong entry shows, and nearest-neighbour
+// scaling shows as a sharp edge in the middle.
+QColor test_tile_colour(int cell);
+// Writes a test tile into `folder` for every kind that has an image, but `left_out`.
+void write_test_tiles(const QString &folder, int left_out = -1);
 
 // Runs a Qt Test class with our environment.
 #define PWK_TEST_MAIN(TestClass)                                                                   \
