@@ -35,7 +35,7 @@ class TestImageLoading : public QObject {
 private slots:
     void read_gives_what_a_pixmap_would_data();
     void read_gives_what_a_pixmap_would();
-    void read_all_keeps_the_order_of_its_paths();
+    void read_all_in_background_keeps_the_order_of_its_paths();
     void warnings_keep_the_table_order_data();
     void warnings_keep_the_table_order();
     void see_through_tiles_keep_their_colours();
@@ -85,7 +85,7 @@ void TestImageLoading::read_gives_what_a_pixmap_would()
     QCOMPARE(QPixmap::fromImage(image).toImage(), QPixmap(path).toImage());
 }
 
-void TestImageLoading::read_all_keeps_the_order_of_its_paths()
+void TestImageLoading::read_all_in_background_keeps_the_order_of_its_paths()
 {
     QTemporaryDir dir;
     write_test_tiles(dir.path());
@@ -94,7 +94,7 @@ void TestImageLoading::read_all_keeps_the_order_of_its_paths()
     for (int cell = CELL_TYPE_COUNT - 1; cell >= 0; --cell)
         paths << (CELL_TO_IMAGE[cell] ? dir.filePath(QString::fromLatin1(CELL_TO_IMAGE[cell]))
                                       : dir.filePath(QStringLiteral("none.png")));
-    const QList<QImage> images = image_files::read_all(paths);
+    const QList<QImage> images = image_files::read_all_in_background(paths).results();
     QCOMPARE(images.size(), CELL_TYPE_COUNT);
     for (int i = 0; i < images.size(); ++i) {
         const int cell = CELL_TYPE_COUNT - 1 - i;

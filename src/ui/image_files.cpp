@@ -32,11 +32,6 @@ QFuture<QImage> read_in_background(const QString &path)
     return QtConcurrent::run(&image_files::read, path);
 }
 
-QList<QImage> read_all(const QStringList &paths)
-{
-    return QtConcurrent::blockingMapped<QList<QImage>>(paths, &image_files::read);
-}
-
 QFuture<QImage> read_all_in_background(const QStringList &paths)
 {
     return QtConcurrent::mapped(paths, [](const QString &path) {

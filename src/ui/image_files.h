@@ -2,7 +2,6 @@
 
 #include <QFuture>
 #include <QImage>
-#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -20,15 +19,11 @@ QImage read(const QString &path);
 // read(path) on the global thread pool.
 QFuture<QImage> read_in_background(const QString &path);
 
-// Every file of `paths`, read side by side on the global thread pool and the
-// calling thread; the result has the order of `paths`.
-QList<QImage> read_all(const QStringList &paths);
-
-// The same on the global thread pool alone, so the caller goes on meanwhile;
-// the future's results have the order of `paths`. An image with an alpha
-// channel comes premultiplied, the form a pixmap keeps it in: converted in
-// place here, so the pixmap can take the pixels as they are, without a copy
-// on the GUI thread.
+// Every file of `paths`, read side by side on the global thread pool while the
+// caller goes on; the future's results have the order of `paths`. An image
+// with an alpha channel comes premultiplied, the form a pixmap keeps it in:
+// converted in place here, so the pixmap takes the pixels as they are,
+// without a copy on the GUI thread.
 QFuture<QImage> read_all_in_background(const QStringList &paths);
 
 } // namespace image_files
