@@ -203,3 +203,20 @@ bool connection_reset(qintptr descriptor)
     return error == ECONNRESET;
 #endif
 }
+
+// --- Event loops --------------------------------------------------------------------------
+
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+// Qt's own class, not part of its public API: no public one makes the dispatcher.
+#include <QtCore/private/qeventdispatcher_unix_p.h>
+
+QAbstractEventDispatcher *make_connection_thread_dispatcher()
+{
+    return new QEventDispatcherUNIX;
+}
+#else
+QAbstractEventDispatcher *make_connection_thread_dispatcher()
+{
+    return nullptr;
+}
+#endif

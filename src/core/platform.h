@@ -1,11 +1,14 @@
 #pragma once
 
 // The one place that calls the operating system directly, for what Qt does not
-// offer; everything else in the program goes through Qt.
+// offer, and that chooses per platform where Qt leaves the choice to us;
+// everything else in the program goes through Qt.
 
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
+
+class QAbstractEventDispatcher;
 
 // Whether a symbolic link as the last part of a path is followed.
 enum class FileLinks { Follow, Refuse };
@@ -31,3 +34,11 @@ void shutdown_sending(qintptr descriptor);
 // pending). Qt reads a reset as an orderly end of the data, which for an
 // answer that runs until the close would pass a cut-off body as whole.
 bool connection_reset(qintptr descriptor);
+
+// The event dispatcher for a thread that serves many short connections, or
+// nullptr where Qt's default for new threads is the right one. On Linux and
+// the BSDs that default usually runs on GLib's main context, which wakes
+// itself up through an eventfd each time a socket notifier is switched on or
+// off: about five extra system calls per connection. Qt's plain Unix
+// dispatcher does not.
+QAbstractEventDispatcher *make_connection_thread_dispatcher();

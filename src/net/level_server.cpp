@@ -5,6 +5,7 @@
 #include "platform.h"
 #include "utf8_text.h"
 
+#include <QAbstractEventDispatcher>
 #include <QBasicTimer>
 #include <QCoreApplication>
 #include <QDateTime>
@@ -234,11 +235,15 @@ private:
     void written(Connection *c);
     void finish(Connection *c);
     void arm(Connection *c, std::chrono::milliseconds timeout);
+    void bury();
 
     LevelServer &owner_;
     const LevelServer::Options options_;
     QTcpServer server_;
     QList<Connection *> connections_; // in the order they were accepted
+    // Dropped, deleted once the loop is about to wait: never inside one of
+    // their own signals, and without a posted event (and a wake-up) for each.
+    QList<Connection *> dropped_;
 };
 
 bool LevelServerLoop::listen(QString *error)
@@ -268,7 +273,14 @@ bool LevelServerLoop::listen(QString *error)
     connect(&server_, &QTcpServer::acceptError, this, [this] {
         QTimer::singleShot(100, &server_, [this] { server_.resumeAccepting(); });
     });
+    connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
+            &LevelServerLoop::bury);
     return true;
+}
+
+void LevelServerLoop::bury()
+{
+    qDeleteAll(std::exchange(dropped_, {}));
 }
 
 void LevelServerLoop::accept_all()
@@ -324,7 +336,7 @@ void LevelServerLoop::drop(Connection *c)
     connections_.removeOne(c);
     c->socket->disconnect(c);
     c->socket->abort();
-    c->deleteLater();
+    dropped_.append(c);
 }
 
 void LevelServerLoop::read_in(Connection *c)
@@ -404,6 +416,7 @@ void LevelServerLoop::close_all()
             c->socket->flush();
         drop(c);
     }
+    bury();
 }
 
 namespace {
@@ -477,6 +490,8 @@ bool LevelServer::start(const Options &options, QString *error)
     std::promise<QString> started;
     auto thread = std::make_unique<ServerThread>(*this, started);
     thread->setObjectName(QStringLiteral("LevelServer"));
+    if (QAbstractEventDispatcher *dispatcher = make_connection_thread_dispatcher())
+        thread->setEventDispatcher(dispatcher);
     thread->start();
     const QString failure = started.get_future().get();
     if (!failure.isEmpty()) {
