@@ -121,7 +121,9 @@ void TestLevelServer::start(LevelServer::Options options)
     LevelSources sources;
     sources.level_text = [this] {
         std::lock_guard lock(level_lock_);
-        return level_;
+        // Bytes of their own, as the editor's text is: shared ones would be
+        // counted and freed inside Qt, out of ThreadSanitizer's sight.
+        return QByteArray(level_.constData(), level_.size());
     };
     sources.recent_files = recent_files_from_settings();
     server_ = std::make_unique<LevelServer>(std::move(sources));
