@@ -64,12 +64,16 @@ void candy_bar(QPainter &p)
     p.fillRect(QRectF(43, 9.5, 7, 41), QColor(255, 214, 60));
 }
 
-// A pink sweet with the arrow of its way in front of it.
+// A pink sweet with the arrow of its way in front of it. The arrow's head is
+// as big as a moving brick's, so opposite ways differ at 20 px; across its
+// way the sweet is narrow, which leaves the arrow more room.
 void moving_candy(QPainter &p, Dir dir)
 {
     const QPointF d = step(dir);
-    wrapped_sweet(p, QPointF(30, 30) - d * 9, 0.8, QColor(236, 80, 200));
-    arrow(p, dir, QPointF(30, 30) + d * 17, 24, 30);
+    const bool across = dir == Dir::Left || dir == Dir::Right;
+    const qreal length = across ? 26 : 32;
+    wrapped_sweet(p, QPointF(30, 30) - d * (across ? 11 : 14), 0.75, QColor(236, 80, 200));
+    arrow(p, dir, QPointF(30, 30) + d * (29 - length / 2), length, 40);
 }
 
 // Coins of each worth carry their own sign, so worth never hangs on the
@@ -152,10 +156,12 @@ void multiplier2(QPainter &p)
 void multiplier4x(QPainter &p, Dir dir)
 {
     const QPointF d = step(dir);
-    const QPointF c = QPointF(30, 30) - d * 8;
-    badge(p, c, 21, QColor(150, 56, 220));
+    const QPointF c = QPointF(30, 30) - d * 10;
+    // A head as big as a moving brick's arrow, behind the badge so that the
+    // glyphs stay whole.
+    arrow(p, dir, QPointF(30, 30) + d * 16, 26, 40);
+    badge(p, c, 19, QColor(150, 56, 220));
     glyphs(p, QStringLiteral("4x"), QRectF(c.x() - 14, c.y() - 10, 28, 20), 5.5);
-    arrow(p, dir, QPointF(30, 30) + d * 19, 22, 30);
 }
 
 // A pink rubber with a blue sleeve, lying at a slant.
