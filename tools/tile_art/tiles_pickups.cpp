@@ -78,15 +78,27 @@ void moving_candy(QPainter &p, Dir dir)
 
 // Coins of each worth carry their own sign, so worth never hangs on the
 // metal's colour alone.
+//
+// A coin, not a ring like a portal: a milled rim lit at the top left and
+// shaded at the bottom right around a flat face, and a white glint on it.
 void coin(QPainter &p, const QColor &colour, Mark sign)
 {
-    ellipse(p, {30, 30}, 25, 25, colour);
-    p.setPen(QPen(colour.darker(150), 3.5));
-    p.setBrush(Qt::NoBrush);
-    p.drawEllipse(QPointF(30, 30), 19, 19);
-    mark(p, sign, {30, 30.5}, 15);
-    p.setPen(QPen(WHITE, 3.5, Qt::SolidLine, Qt::RoundCap));
-    p.drawArc(QRectF(9, 9, 42, 42), 110 * 16, 50 * 16);
+    const QPointF c(30, 30);
+    ellipse(p, c, 26, 26, colour.darker(160));
+    QPainterPath disc;
+    disc.addEllipse(c, 24.5, 24.5);
+    QPainterPath lit;
+    lit.addPolygon(QPolygonF({QPointF(0, 0), QPointF(60, 0), QPointF(0, 60)}));
+    shape(p, disc.intersected(lit), colour.lighter(140), 0);
+    ellipse(p, c, 19, 19, colour, 0);
+    mark(p, sign, {30, 30.5}, 14.5);
+    // The glint: a four-pointed sparkle on the lit rim.
+    const QPointF g(15, 15);
+    polygon(p,
+            {g + QPointF(0, -12), g + QPointF(3.5, -3.5), g + QPointF(12, 0),
+             g + QPointF(3.5, 3.5), g + QPointF(0, 12), g + QPointF(-3.5, 3.5),
+             g + QPointF(-12, 0), g + QPointF(-3.5, -3.5)},
+            WHITE, 2.5);
 }
 
 // One flask for every potion; the brew and its mark tell them apart.
