@@ -64,8 +64,9 @@ enum class Mark { Ring, Square, Triangle, Star, Bar, Dot, Diamond };
 void mark(QPainter &p, Mark kind, QPointF centre, qreal radius, const QColor &fill = WHITE,
           qreal outline = OUTLINE);
 
-// Black, jagged cracks and chipped lower corners: the sign of every crumbling
-// block, drawn over the block's own picture.
+// A jagged gap through the block down to the ground, and chipped lower
+// corners: the sign of every crumbling block, drawn over the picture of its
+// solid sibling, which stays whole enough to show its material.
 void crumble(QPainter &p);
 
 } // namespace art
