@@ -169,11 +169,11 @@ void multiplier4x(QPainter &p, Dir dir)
 {
     const QPointF d = step(dir);
     const QPointF c = QPointF(30, 30) - d * 10;
-    // A head as big as a moving brick's arrow, behind the badge so that the
-    // glyphs stay whole.
-    arrow(p, dir, QPointF(30, 30) + d * 16, 26, 40);
     badge(p, c, 19, QColor(150, 56, 220));
     glyphs(p, QStringLiteral("4x"), QRectF(c.x() - 14, c.y() - 10, 28, 20), 5.5);
+    // Only the head, as big as a moving brick's arrow's: it starts at the
+    // badge's rim, so the glyphs stay whole.
+    arrow(p, dir, QPointF(30, 30) + d * 17.5, 23, 40);
 }
 
 // A pink rubber with a blue sleeve, lying at a slant.
