@@ -91,7 +91,7 @@ void coin(QPainter &p, const QColor &colour, Mark sign)
     lit.addPolygon(QPolygonF({QPointF(0, 0), QPointF(60, 0), QPointF(0, 60)}));
     shape(p, disc.intersected(lit), colour.lighter(140), 0);
     ellipse(p, c, 19, 19, colour, 0);
-    mark(p, sign, {30, 30.5}, 14.5);
+    mark(p, sign, {30, 30.5}, 15);
     // The glint: a four-pointed sparkle on the lit rim.
     const QPointF g(15, 15);
     polygon(p,
