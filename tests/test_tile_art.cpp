@@ -12,6 +12,7 @@
 #include <QTemporaryFile>
 
 #include <cstdio>
+#include <utility>
 #include <unistd.h>
 
 namespace {
@@ -143,6 +144,66 @@ private slots:
         for (const int other : {0, 90, 180, 270})
             if (other != degrees)
                 QVERIFY(difference(turned(tile(up), other), tile(cell)) > 6.0);
+    }
+
+    void direction_cues_point_the_way_they_are_named_data()
+    {
+        // The way each kind points, as a step of (x, y) with y down. Mines
+        // are one picture turned (above), their arrow on the dome.
+        QTest::addColumn<int>("cell");
+        QTest::addColumn<QPoint>("way");
+        const QPoint up(0, -1), down(0, 1), left(-1, 0), right(1, 0);
+        const std::pair<int, QPoint> rows[] = {
+            {LASER_UP, up},
+            {LASER_DOWN, down},
+            {LASER_LEFT, left},
+            {LASER_RIGHT, right},
+            {MULTIPLIER4X_UP, up},
+            {MULTIPLIER4X_DOWN, down},
+            {MULTIPLIER4X_LEFT, left},
+            {MULTIPLIER4X_RIGHT, right},
+            {MOVE_CANDY_UP, up},
+            {MOVE_CANDY_DOWN, down},
+            {MOVE_CANDY_LEFT, left},
+            {MOVE_CANDY_RIGHT, right},
+        };
+        for (const auto &[cell, way] : rows)
+            QTest::newRow(CELL_TO_IMAGE[cell]) << cell << way;
+    }
+
+    void direction_cues_point_the_way_they_are_named()
+    {
+        // The white cue lies ahead of the thing it belongs to (the emitter,
+        // the badge, the sweet), straight along the named way.
+        QFETCH(int, cell);
+        QFETCH(QPoint, way);
+        const QImage image = tile(cell);
+        QPointF white, body;
+        int whites = 0, bodies = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb p = image.pixel(x, y);
+                if (qAlpha(p) < 200)
+                    continue;
+                const QPointF at(x + 0.5, y + 0.5);
+                if (qRed(p) > 230 && qGreen(p) > 230 && qBlue(p) > 230) {
+                    white += at;
+                    ++whites;
+                } else {
+                    body += at;
+                    ++bodies;
+                }
+            }
+        QVERIFY(whites > 0 && bodies > 0);
+        const QPointF lead = white / whites - body / bodies;
+        const double ahead = lead.x() * way.x() + lead.y() * way.y();
+        const double aside = lead.x() * way.y() - lead.y() * way.x();
+        // The 4x glyphs are white too, so the lead is a few pixels there;
+        // turned the wrong way it would be as many behind.
+        QVERIFY2(ahead > 2 && std::abs(aside) < 3,
+                 qPrintable(QStringLiteral("white cue %1 px ahead, %2 px aside")
+                                .arg(ahead)
+                                .arg(aside)));
     }
 
     void blocks_fill_their_cell_and_objects_let_the_canvas_show_data()

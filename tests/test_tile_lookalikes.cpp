@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -130,9 +131,22 @@ private slots:
         pair(BRONZE_BONUS, PORTAL_ORANGE);
         pair(GOLD_BONUS, PORTAL_YELLOW);
         pair(BLUE_BONUS, PORTAL_BLUE);
-        // A crumbling floor taken for a solid one ruins a level.
+        // A crumbling floor taken for a solid one ruins a level; and each
+        // crumbling kind must read as its own material.
         pair(BRICK, CRUMBLE_BRICK);
         pair(GRASS, CRUMBLE_GRASS);
+        pair(SOLID_BRICK, CRUMBLE_METAL);
+        every_pair({CRUMBLE_BRICK, CRUMBLE_GRASS, CRUMBLE_METAL});
+        // Opposite ways of one thing that moves or fires: a mine facing the
+        // wrong way, or a candy running off the other side, breaks the level.
+        for (const auto &[first, second] :
+             {std::pair{MINE_LEFT, MINE_RIGHT}, {MINE_UP, MINE_DOWN}, {LASER_LEFT, LASER_RIGHT},
+              {LASER_UP, LASER_DOWN}, {MULTIPLIER4X_LEFT, MULTIPLIER4X_RIGHT},
+              {MULTIPLIER4X_UP, MULTIPLIER4X_DOWN}, {MOVE_CANDY_LEFT, MOVE_CANDY_RIGHT},
+              {MOVE_CANDY_UP, MOVE_CANDY_DOWN}})
+            pair(first, second);
+        // A row of bars is a ceiling to hang from; missed, the level is unplayable.
+        pair(BAR, EMPTY);
         for (const int bunny : {BUNNY, SCARED_BUNNY, FAST_BUNNY, GOLD_BUNNY, CHOCOLATE_BUNNY})
             pair(bunny, SMART_BUNNY);
     }

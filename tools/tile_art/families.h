@@ -13,7 +13,6 @@ void brick(QPainter &p);
 void solid_brick(QPainter &p);
 void moving_brick(QPainter &p, Dir dir);
 void grass(QPainter &p);
-void metal(QPainter &p);
 void ice(QPainter &p);
 void packed_ice(QPainter &p);
 void sand(QPainter &p);

@@ -211,14 +211,14 @@ void mark(QPainter &p, Mark kind, QPointF c, qreal r, const QColor &fill, qreal 
 
 void crumble(QPainter &p)
 {
-    // Chips knocked out of the lower corners.
+    // Small chips knocked out of the lower corners.
     const QList<QPolygonF> chips = {
-        QPolygonF({QPointF(-1, 40), QPointF(11, 47), QPointF(7, 61), QPointF(-1, 61)}),
-        QPolygonF({QPointF(61, 36), QPointF(48, 45), QPointF(53, 52), QPointF(45, 61),
-                   QPointF(61, 61)}),
+        QPolygonF({QPointF(-1, 44), QPointF(10, 50), QPointF(6, 61), QPointF(-1, 61)}),
+        QPolygonF({QPointF(61, 42), QPointF(49, 49), QPointF(54, 61), QPointF(61, 61)}),
     };
     // The block is split through: a jagged gap, wide enough to survive at
     // 20 px, shows the ground behind, so a crumbling floor never reads as solid.
+    // The rest of the block stays whole, so its material still shows.
     QPainterPath split;
     split.moveTo(27, -2);
     split.lineTo(33, 10);
@@ -232,8 +232,10 @@ void crumble(QPainter &p)
         pen.setCapStyle(Qt::FlatCap);
         return pen;
     };
+    // Without colour the canvas blue is about as light as earth, turf and
+    // stone, so a thick ink rim is what shows the gap.
     p.setBrush(Qt::NoBrush);
-    p.setPen(pen(INK, 14));
+    p.setPen(pen(INK, 16));
     p.drawPath(split);
     p.save();
     p.setCompositionMode(QPainter::CompositionMode_Clear);
@@ -248,10 +250,6 @@ void crumble(QPainter &p)
     p.setPen(ink_pen(OUTLINE));
     for (const QPolygonF &chip : chips)
         p.drawPolyline(chip.mid(1, chip.size() - 2));
-    // Wide cracks branch off the split towards the chips.
-    stroke(p, {{25, 22}, {15, 30}, {17, 39}, {11, 47}}, 5);
-    stroke(p, {{34, 35}, {44, 38}, {48, 45}}, 5);
-    stroke(p, {{33, 10}, {45, 15}, {43, 24}}, 5);
 }
 
 } // namespace art

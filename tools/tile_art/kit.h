@@ -44,9 +44,10 @@ void polygon(QPainter &p, std::initializer_list<QPointF> points, const QColor &f
 void stroke(QPainter &p, std::initializer_list<QPointF> points, qreal width,
             const QColor &colour = INK);
 
-// "This moves that way": a white block arrow with an ink outline, `length` long,
-// centred on `centre`, pointing `dir`. Moving bricks, moving candies and the
-// travelling multipliers all use it.
+// "This way": a white block arrow with an ink outline, `length` long, centred
+// on `centre`, pointing `dir`. Moving bricks, moving candies and the
+// travelling multipliers show the way they move with it, mines the way they
+// face. A head 40 wide reads at 20 px.
 void arrow(QPainter &p, Dir dir, QPointF centre, qreal length, qreal head_width);
 
 // Text made of thick strokes (white with an ink rim), so it reads at 20 px
@@ -64,8 +65,9 @@ enum class Mark { Ring, Square, Triangle, Star, Bar, Dot, Diamond };
 void mark(QPainter &p, Mark kind, QPointF centre, qreal radius, const QColor &fill = WHITE,
           qreal outline = OUTLINE);
 
-// Black, jagged cracks and chipped lower corners: the sign of every crumbling
-// block, drawn over the block's own picture.
+// A jagged gap through the block down to the ground, and chipped lower
+// corners: the sign of every crumbling block, drawn over the picture of its
+// solid sibling, which stays whole enough to show its material.
 void crumble(QPainter &p);
 
 } // namespace art

@@ -39,9 +39,11 @@ void paint_tile(QPainter &p, int cell)
     case MOVING_BRICK_DOWN: moving_brick(p, Dir::Down); break;
     case MOVING_BRICK_LEFT: moving_brick(p, Dir::Left); break;
     case MOVING_BRICK_RIGHT: moving_brick(p, Dir::Right); break;
+    // A crumbling block is its solid sibling, split; the metal one crumbles
+    // from the solid brick.
     case CRUMBLE_BRICK: brick(p); crumble(p); break;
     case CRUMBLE_GRASS: grass(p); crumble(p); break;
-    case CRUMBLE_METAL: metal(p); crumble(p); break;
+    case CRUMBLE_METAL: solid_brick(p); crumble(p); break;
     case ICE: ice(p); break;
     case PACKED_ICE: packed_ice(p); break;
     case SAND: sand(p); break;

@@ -65,18 +65,6 @@ void solid_brick(QPainter &p)
     }
 }
 
-// A riveted steel plate (the base of the crumbling metal).
-void metal(QPainter &p)
-{
-    bevelled(p, QRectF(0, 0, SIZE, SIZE), QColor(126, 152, 178), QColor(200, 218, 234),
-             QColor(62, 78, 98), 5);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(160, 184, 206));
-    p.drawPolygon(QPolygonF({QPointF(12, 5), QPointF(24, 5), QPointF(5, 24), QPointF(5, 12)}));
-    for (const QPointF c : {QPointF(12, 12), QPointF(48, 12), QPointF(12, 48), QPointF(48, 48)})
-        ellipse(p, c, 4, 4, QColor(92, 108, 128), 2.5);
-}
-
 void grass(QPainter &p)
 {
     // Earth with a few stones, then a turf of blades hanging over it.

@@ -20,7 +20,9 @@ void mine(QPainter &p)
     dome.arcTo(QRectF(10, 16, 40, 66), 180, -180);
     dome.closeSubpath();
     shape(p, dome, QColor(58, 58, 72));
-    p.fillRect(QRectF(17, 26, 4, 14), QColor(120, 120, 140));
+    // The way it faces, as big as a moving brick's arrow: at 20 px a small
+    // light on top is all that tells one way from the other.
+    arrow(p, Dir::Up, {30, 32}, 30, 40);
     rect(p, QRectF(26, 8, 8, 10), QColor(120, 126, 140), 3);
     ellipse(p, {30, 8}, 6, 6, QColor(255, 40, 40), 3);
     ellipse(p, {28.5, 6.5}, 2, 2, WHITE, 0);
@@ -39,9 +41,12 @@ void spikes(QPainter &p)
 // An emitter on the floor firing a red beam out through the far edge.
 void laser(QPainter &p)
 {
-    p.fillRect(QRectF(21, 0, 18, 40), INK);
-    p.fillRect(QRectF(24, 0, 12, 40), QColor(255, 36, 36));
-    p.fillRect(QRectF(28, 0, 4, 40), QColor(255, 220, 220));
+    p.fillRect(QRectF(21, 18, 18, 22), INK);
+    p.fillRect(QRectF(24, 18, 12, 22), QColor(255, 36, 36));
+    p.fillRect(QRectF(28, 18, 4, 22), QColor(255, 220, 220));
+    // The beam ends in a head as wide as a moving brick's arrow, so the way it
+    // fires reads at 20 px.
+    polygon(p, {{30, 1}, {50, 23}, {10, 23}}, WHITE);
     rect(p, QRectF(18, 32, 24, 10), QColor(150, 156, 172), 3);
     rect(p, QRectF(8, 40, 44, 18), QColor(80, 86, 104), 3.5, 4);
     ellipse(p, {30, 49}, 5, 5, QColor(255, 60, 60), 2.5);

@@ -26,15 +26,17 @@ void door(QPainter &p)
 }
 
 // A steel pipe along the top of the cell to hang from; it runs edge to edge
-// so a row of bars reads as one.
+// so a row of bars reads as one. A thick ink rim and a body shaded from white
+// to dark steel keep it apart from the canvas blue and from grass: a light
+// body alone is about as light as the blue.
 void bar(QPainter &p)
 {
-    p.fillRect(QRectF(0, 4, SIZE, 15), INK);
-    p.fillRect(QRectF(0, 7, SIZE, 9), QColor(190, 198, 210));
-    p.fillRect(QRectF(0, 7, SIZE, 3), WHITE);
-    p.fillRect(QRectF(0, 13, SIZE, 3), QColor(130, 138, 154));
-    for (const qreal x : {14.0, 44.0})
-        p.fillRect(QRectF(x, 4, 3, 15), INK);
+    p.fillRect(QRectF(0, 3, SIZE, 22), INK);
+    p.fillRect(QRectF(0, 7, SIZE, 14), QColor(170, 178, 192));
+    p.fillRect(QRectF(0, 7, SIZE, 4), WHITE);
+    p.fillRect(QRectF(0, 15, SIZE, 6), QColor(92, 100, 118));
+    for (const qreal x : {13.0, 43.0})
+        p.fillRect(QRectF(x, 3, 4, 22), INK);
 }
 
 void ladder(QPainter &p, bool slippery)

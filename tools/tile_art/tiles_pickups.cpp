@@ -64,25 +64,41 @@ void candy_bar(QPainter &p)
     p.fillRect(QRectF(43, 9.5, 7, 41), QColor(255, 214, 60));
 }
 
-// A pink sweet with the arrow of its way in front of it.
+// A pink sweet with the arrow of its way in front of it. The arrow's head is
+// as big as a moving brick's, so opposite ways differ at 20 px; across its
+// way the sweet is narrow, which leaves the arrow more room.
 void moving_candy(QPainter &p, Dir dir)
 {
     const QPointF d = step(dir);
-    wrapped_sweet(p, QPointF(30, 30) - d * 9, 0.8, QColor(236, 80, 200));
-    arrow(p, dir, QPointF(30, 30) + d * 17, 24, 30);
+    const bool across = dir == Dir::Left || dir == Dir::Right;
+    const qreal length = across ? 26 : 32;
+    wrapped_sweet(p, QPointF(30, 30) - d * (across ? 11 : 14), 0.75, QColor(236, 80, 200));
+    arrow(p, dir, QPointF(30, 30) + d * (29 - length / 2), length, 40);
 }
 
 // Coins of each worth carry their own sign, so worth never hangs on the
 // metal's colour alone.
+//
+// A coin, not a ring like a portal: a milled rim lit at the top left and
+// shaded at the bottom right around a flat face, and a white glint on it.
 void coin(QPainter &p, const QColor &colour, Mark sign)
 {
-    ellipse(p, {30, 30}, 25, 25, colour);
-    p.setPen(QPen(colour.darker(150), 3.5));
-    p.setBrush(Qt::NoBrush);
-    p.drawEllipse(QPointF(30, 30), 19, 19);
+    const QPointF c(30, 30);
+    ellipse(p, c, 26, 26, colour.darker(160));
+    QPainterPath disc;
+    disc.addEllipse(c, 24.5, 24.5);
+    QPainterPath lit;
+    lit.addPolygon(QPolygonF({QPointF(0, 0), QPointF(60, 0), QPointF(0, 60)}));
+    shape(p, disc.intersected(lit), colour.lighter(140), 0);
+    ellipse(p, c, 19, 19, colour, 0);
     mark(p, sign, {30, 30.5}, 15);
-    p.setPen(QPen(WHITE, 3.5, Qt::SolidLine, Qt::RoundCap));
-    p.drawArc(QRectF(9, 9, 42, 42), 110 * 16, 50 * 16);
+    // The glint: a four-pointed sparkle on the lit rim.
+    const QPointF g(15, 15);
+    polygon(p,
+            {g + QPointF(0, -12), g + QPointF(3.5, -3.5), g + QPointF(12, 0),
+             g + QPointF(3.5, 3.5), g + QPointF(0, 12), g + QPointF(-3.5, 3.5),
+             g + QPointF(-12, 0), g + QPointF(-3.5, -3.5)},
+            WHITE, 2.5);
 }
 
 // One flask for every potion; the brew and its mark tell them apart.
@@ -152,10 +168,12 @@ void multiplier2(QPainter &p)
 void multiplier4x(QPainter &p, Dir dir)
 {
     const QPointF d = step(dir);
-    const QPointF c = QPointF(30, 30) - d * 8;
-    badge(p, c, 21, QColor(150, 56, 220));
+    const QPointF c = QPointF(30, 30) - d * 10;
+    badge(p, c, 19, QColor(150, 56, 220));
     glyphs(p, QStringLiteral("4x"), QRectF(c.x() - 14, c.y() - 10, 28, 20), 5.5);
-    arrow(p, dir, QPointF(30, 30) + d * 19, 22, 30);
+    // Only the head, as big as a moving brick's arrow's: it starts at the
+    // badge's rim, so the glyphs stay whole.
+    arrow(p, dir, QPointF(30, 30) + d * 17.5, 23, 40);
 }
 
 // A pink rubber with a blue sleeve, lying at a slant.
