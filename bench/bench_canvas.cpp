@@ -35,7 +35,7 @@ void BenchCanvas::init() {}
 void BenchCanvas::cleanup()
 {
     if (_editor)
-        _editor->_saved = true;
+        _editor->_set_saved(true);
     _editor.reset();
 }
 

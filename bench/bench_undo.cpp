@@ -61,7 +61,7 @@ void BenchUndo::init()
 
 void BenchUndo::cleanup()
 {
-    editor_->_saved = true;
+    editor_->_set_saved(true);
     editor_.reset();
 }
 
@@ -76,7 +76,7 @@ void BenchUndo::mouse(QEvent::Type type, int col, int row)
 
 std::size_t BenchUndo::history_bytes(const QString &only) const
 {
-    const QUndoStack &stack = editor_->_history->stack();
+    const QUndoStack &stack = editor_->document().undo_stack();
     std::size_t bytes = 0;
     for (int i = 0; i < stack.count(); ++i) {
         const auto *step = static_cast<const LevelChangeCommand *>(stack.command(i));
@@ -116,7 +116,7 @@ void BenchUndo::history_after_1000_one_cell_strokes()
         }
     }
     paint_now();
-    QCOMPARE(editor_->_history->stack().count(), 1000);
+    QCOMPARE(editor_->document().undo_stack().count(), 1000);
     report("history after 1000 one-cell strokes", 1000, heap_before);
 }
 
@@ -140,7 +140,7 @@ void BenchUndo::history_after_100_clear_all_steps()
         clear_all->trigger();
     }
     paint_now();
-    QCOMPARE(editor_->_history->stack().count(), 200);
+    QCOMPARE(editor_->document().undo_stack().count(), 200);
     report("history after 100 Clear All (+100 Clear with bars)", 200, heap_before);
     std::printf("RESULT   of which the 100 Clear All steps: %zu bytes counted (%.0f per step)\n",
                 history_bytes(QStringLiteral("Clear All")),
@@ -166,8 +166,8 @@ void BenchUndo::undo_a_1000_cell_stroke()
     }
     mouse(QEvent::MouseButtonRelease, 0, 0);
     paint_now();
-    QCOMPARE(editor_->_history->stack().count(), 1);
-    const auto *step = static_cast<const LevelChangeCommand *>(editor_->_history->stack().command(0));
+    QCOMPARE(editor_->document().undo_stack().count(), 1);
+    const auto *step = static_cast<const LevelChangeCommand *>(editor_->document().undo_stack().command(0));
     QCOMPARE(step->cell_count(), std::size_t(1000));
 
     std::vector<qint64> undo_ns, undo_paint_ns;

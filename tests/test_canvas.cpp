@@ -123,7 +123,7 @@ void TestCanvas::init()
 void TestCanvas::cleanup()
 {
     if (_editor)
-        _editor->_saved = true;
+        _editor->_set_saved(true);
     _editor.reset();
     _store.reset();
 }

@@ -383,8 +383,8 @@ private slots:
     void save_to_cloud_untouched_field()
     {
         start_editor(QStringLiteral("user-1"));
-        editor->_current_file = QStringLiteral("/some/file.txt");
-        editor->_saved = false;
+        editor->_set_current_file(QStringLiteral("/some/file.txt"));
+        editor->_set_saved(false);
         int result = -1;
         script->dialog_scripts << [&](QDialog &d) {
             auto &dialog = dynamic_cast<LevelNameDialog &>(d);
@@ -571,7 +571,7 @@ private slots:
         QAction *clear_all = menu_bar_entry(QStringLiteral("Edit"), QStringLiteral("Clear All"));
         QVERIFY(clear_all);
         editor->grid[3][3] = BRICK;
-        connect(window, &PWKEditor::level_changed, window,
+        connect(&window->document(), &LevelDocument::level_changed, window,
                 [&order] { order << QStringLiteral("other command"); }, Qt::SingleShotConnection);
         server->set_handler([clear_all, window](const HttpTestServer::Request &) {
             QMetaObject::invokeMethod(clear_all, &QAction::trigger, Qt::QueuedConnection);
@@ -794,7 +794,7 @@ private slots:
             result = dialog.result();
             return result;
         };
-        editor->_current_file = QStringLiteral("/levels/before.txt");
+        editor->_set_current_file(QStringLiteral("/levels/before.txt"));
 
         editor->_action_browse_cloud();
 

@@ -208,7 +208,7 @@ void TestDialogs::limits_done_applies_fields()
         editor->set_property("bonusTimerMinutes", 3);
         editor->set_property("bonusTimerSeconds", 0);
         editor->set_property("survivalBonus", 100);
-        editor->_saved = saved;
+        editor->_set_saved(saved);
         EditWidthDialog dialog(editor.get(), editor.get());
         for (int i = 0; i < 4; ++i) {
             if (fields[i] == QLatin1String("<empty>"))
@@ -245,7 +245,7 @@ void TestDialogs::limits_width_first_reshapes_grid()
 
 void TestDialogs::limits_cancel_changes_nothing()
 {
-    editor->_saved = false;
+    editor->_set_saved(false);
     EditWidthDialog dialog(editor.get(), editor.get());
     for (auto &[key, field] : dialog._inputs)
         field->setText("1000");
@@ -624,8 +624,8 @@ void TestDialogs::browser_cloud_mode_without_server()
     QVERIFY(editor->grid == grid_before);
 
     // What a successful fetch keeps, Open hands to the editor as a cloud level.
-    editor->_current_file = path("local.txt");
-    editor->_saved = false;
+    editor->_set_current_file(path("local.txt"));
+    editor->_set_saved(false);
     dialog._cloud_level_data = QString::fromUtf8(level_of('*', 31));
     dialog._on_open();
     QCOMPARE(editor->level_width, 31);

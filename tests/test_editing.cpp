@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QRandomGenerator>
+#include <QSignalSpy>
 
 #include <memory>
 
@@ -113,7 +114,7 @@ private:
         editor_->grid = grid;
         editor_->level_width = width;
         editor_->_width_changed();
-        editor_->_saved = true;
+        editor_->_set_saved(true);
     }
     QString level_row(int row) const
     {
@@ -364,7 +365,8 @@ void TestEditing::drag_paints_the_press_result_cell_by_cell()
     set_level(grid);
     press(2, 2);
     QVERIFY(!editor_->_saved);
-    editor_->_saved = true; // drag steps leave the flag to their press
+    // Drag steps leave the flag to their press.
+    QSignalSpy saved_changes(&editor_->document(), &LevelDocument::saved_changed);
     move(3, 2);
     move(4, 2); // over a ladder: set, not toggled
     move(5, 2); // over a brick: stays a brick
@@ -376,7 +378,8 @@ void TestEditing::drag_paints_the_press_result_cell_by_cell()
     QCOMPARE(level_row(3), QStringLiteral("     *   *").leftJustified(29) + u'X');
     QCOMPARE(editor_->_last_x, 9);
     QCOMPARE(editor_->_last_y, 3);
-    QVERIFY(editor_->_saved);
+    QVERIFY(!editor_->_saved);
+    QCOMPARE(saved_changes.count(), 0);
     // After the release a move paints nothing.
     move(12, 3);
     QCOMPARE(editor_->grid[12][3], EMPTY);

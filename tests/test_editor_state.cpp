@@ -80,7 +80,7 @@ void TestEditorState::init()
 void TestEditorState::cleanup()
 {
     // Whatever a test left, the window goes without asking.
-    _editor->_saved = true;
+    _editor->_set_saved(true);
     _editor.reset();
     _store.reset();
 }
@@ -227,7 +227,7 @@ void TestEditorState::properties_leave_the_saved_flag()
     QVERIFY(fresh_level_ready());
     PWKEditor &e = *_editor;
     for (bool saved : {true, false}) {
-        e._saved = saved;
+        e._set_saved(saved);
         e.set_property(QStringLiteral("width"), 44);
         e.set_property(QStringLiteral("bonusTimerMinutes"), 9);
         e.set_property(QStringLiteral("survivalBonus"), 300);
@@ -248,7 +248,7 @@ void TestEditorState::loading_recounts_and_applies_the_width_rule()
 {
     QVERIFY(fresh_level_ready());
     PWKEditor &e = *_editor;
-    e._saved = false;
+    e._set_saved(false);
     e.current_cell_type = LADDER;
     e._load_level_data(level_text(QStringLiteral("EE3@@^qVZI x"),
                                   QStringLiteral("width=40\nbonusTimer=95\nsurvivalBonus=5\n")));
@@ -308,10 +308,10 @@ void TestEditorState::clear_all_keeps_saved_flag_and_limits()
     PWKEditor &e = *_editor;
     e._load_level_data(level_text(QStringLiteral("GE@"),
                                   QStringLiteral("width=50\nbonusTimer=90\nsurvivalBonus=700\n")));
-    e._current_file = QStringLiteral("/levels/one.txt");
+    e._set_current_file(QStringLiteral("/levels/one.txt"));
     e.current_cell_type = SPRING;
     for (bool saved : {true, false}) {
-        e._saved = saved;
+        e._set_saved(saved);
         e._action_clear();
         QCOMPARE(e._saved, saved);
     }
@@ -345,7 +345,7 @@ void TestEditorState::clear_with()
     PWKEditor &e = *_editor;
     e._load_level_data(level_text(QStringLiteral("EEE"),
                                   QStringLiteral("width=58\nbonusTimer=61\nsurvivalBonus=400\n")));
-    e._current_file = QStringLiteral("/levels/one.txt");
+    e._set_current_file(QStringLiteral("/levels/one.txt"));
     e.current_cell_type = KEY;
     QVERIFY(e._saved);
     e._action_clear_fill(fill);

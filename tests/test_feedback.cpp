@@ -364,7 +364,7 @@ void TestFeedback::unpaired_portal_is_outlined_until_the_next_edit()
     editor->grid[20][2] = PORTAL_BLUE;
     editor->grid[21][2] = PORTAL_BLUE;
     const QString path = QDir(tmp->path()).filePath(QStringLiteral("level.txt"));
-    editor->_current_file = path;
+    editor->_set_current_file(path);
     editor->_action_save();
 
     // The warning box is exactly as before, and nothing is written.
@@ -405,7 +405,7 @@ void TestFeedback::long_platform_is_outlined_and_candy_names_no_cell()
              QStringList{QStringLiteral("Invalid Level|Level must have at least one candy.")});
     QCOMPARE(editor->_status_problem->text(),
              QStringLiteral("No candy: place a red, blue or yellow candy"));
-    QVERIFY(editor->_problem_cells.empty());
+    QVERIFY(editor->_level_widget->marked_cells().empty());
 
     // Seven moving bricks up in row 5 from column 3, one more right after them.
     QString text;

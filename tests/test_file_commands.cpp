@@ -173,7 +173,7 @@ void TestFileCommands::save_writes_native_line_ends()
 {
     make_saveable(*editor);
     const QString file = path("native.txt");
-    editor->_current_file = file;
+    editor->_set_current_file(file);
     editor->_action_save();
     const QByteArray bytes = read_file(file);
     const QByteArray lf = editor->_get_level_text().toUtf8();
@@ -242,8 +242,8 @@ void TestFileCommands::open_failure_changes_nothing_but_chooser_dir()
         write_file(file, bytes);
 
     make_saveable(*editor);
-    editor->_current_file = QStringLiteral("/earlier/file.txt");
-    editor->_saved = false;
+    editor->_set_current_file(QStringLiteral("/earlier/file.txt"));
+    editor->_set_saved(false);
     const Snapshot before = snapshot(*editor);
     prefs::add_to_recent(path("kept.txt"));
     write_file(path("kept.txt"), "X\n");
@@ -282,7 +282,7 @@ void TestFileCommands::open_does_not_ask_about_unsaved_changes()
     // Seven-cell rows: the first row's "X" sets the running width.
     write_file(file, "   DP X\n" + QByteArray("       \n").repeated(17) + "bonusTimer=90\n");
     editor->grid[2][2] = BRICK;
-    editor->_saved = false;
+    editor->_set_saved(false);
     dialogs->file_answers << file;
     editor->_action_open();
     QCOMPARE(dialogs->messages(), QStringList());
@@ -309,8 +309,8 @@ void TestFileCommands::save_as_failure_changes_nothing()
     write_file(path("plain.txt"), "not a folder");
     QVERIFY(QDir().mkpath(path("adir")));
     make_saveable(*editor);
-    editor->_current_file = path("before.txt");
-    editor->_saved = false;
+    editor->_set_current_file(path("before.txt"));
+    editor->_set_saved(false);
     prefs::set_chooser_dir(QStringLiteral("/start"));
     const Snapshot before = snapshot(*editor);
 
@@ -347,8 +347,8 @@ void TestFileCommands::interrupted_save_keeps_old_file_byte_for_byte()
     const QStringList recent_before = prefs::get_recent_files();
 
     make_saveable(*editor);
-    editor->_current_file = file;
-    editor->_saved = false;
+    editor->_set_current_file(file);
+    editor->_set_saved(false);
     {
         FileSizeLimit limit(100); // the level text is several hundred bytes
         QVERIFY(limit.ok());
@@ -406,8 +406,8 @@ void TestFileCommands::save_without_file_is_save_as()
     QVERIFY(QFileInfo::exists(file));
 
     // Cancelled, it changes nothing.
-    editor->_current_file.clear();
-    editor->_saved = false;
+    editor->_set_current_file(QString());
+    editor->_set_saved(false);
     editor->_action_save();
     QVERIFY(editor->_current_file.isEmpty());
     QVERIFY(!editor->_saved);
@@ -418,8 +418,8 @@ void TestFileCommands::save_reports_the_file_name()
     make_saveable(*editor);
     QVERIFY(QDir().mkpath(path("deep/er")));
     const QString file = path("deep/er/mine.lvl");
-    editor->_current_file = file;
-    editor->_saved = false;
+    editor->_set_current_file(file);
+    editor->_set_saved(false);
     editor->_action_save();
     QCOMPARE(dialogs->messages(), QStringList{QStringLiteral("Saved|Saved as: mine.lvl")});
     QCOMPARE(dialogs->asked[0].icon, QMessageBox::Information);
@@ -439,7 +439,7 @@ void TestFileCommands::save_follows_a_symbolic_link()
     write_file(real, "old");
     QVERIFY(QFile::link(real, link));
     make_saveable(*editor);
-    editor->_current_file = link;
+    editor->_set_current_file(link);
     editor->_action_save();
     QVERIFY(QFileInfo(link).isSymLink());
     QCOMPARE(read_file(real), native(editor->_get_level_text().toUtf8()));
@@ -457,7 +457,7 @@ void TestFileCommands::save_keeps_the_file_permissions()
                        | QFileDevice::WriteUser | QFileDevice::ReadGroup;
     QVERIFY(QFile::setPermissions(file, perms));
     make_saveable(*editor);
-    editor->_current_file = file;
+    editor->_set_current_file(file);
     editor->_action_save();
     QCOMPARE(read_file(file), native(editor->_get_level_text().toUtf8()));
     QCOMPARE(QFile::permissions(file), perms);
@@ -480,7 +480,7 @@ void TestFileCommands::save_as_over_existing_file_asks()
     const QString file = path("exists.txt");
     write_file(file, "old content");
     make_saveable(*editor);
-    editor->_saved = false;
+    editor->_set_saved(false);
     dialogs->file_answers << file;
     dialogs->button_answers << QMessageBox::StandardButton(answer);
     editor->_action_save_as();
@@ -509,7 +509,7 @@ void TestFileCommands::failed_checks_stop_before_any_dialog()
 {
     make_saveable(*editor);
     editor->grid[5][5] = PORTAL_BLUE; // one portal of a colour
-    editor->_current_file = path("x.txt");
+    editor->_set_current_file(path("x.txt"));
     for (auto command : {&PWKEditor::_action_save_as, &PWKEditor::_action_save}) {
         dialogs->asked.clear();
         (editor.get()->*command)();
@@ -590,8 +590,8 @@ void TestFileCommands::failed_in_place_save_keeps_old_file()
     QFile::setPermissions(file, read_write);
     QFile::setPermissions(folder, read_enter);
     make_saveable(*editor);
-    editor->_current_file = file;
-    editor->_saved = false;
+    editor->_set_current_file(file);
+    editor->_set_saved(false);
     // Root ignores permissions, so act as an ordinary user for the save.
     const bool as_root = geteuid() == 0;
     if (as_root && seteuid(65534) != 0)
@@ -676,8 +676,8 @@ void TestFileCommands::open_recent_cancelled()
 
 void TestFileCommands::open_cloud_level_has_no_file()
 {
-    editor->_current_file = path("was.txt");
-    editor->_saved = false;
+    editor->_set_current_file(path("was.txt"));
+    editor->_set_saved(false);
     editor->open_cloud_level(QStringLiteral("  BX\n") + QStringLiteral("   \n").repeated(17)
                              + QStringLiteral("survivalBonus=300\n"));
     QVERIFY(editor->_current_file.isEmpty());
@@ -696,7 +696,7 @@ void TestFileCommands::quit_asks_only_with_unsaved_changes()
     QVERIFY(!editor->isVisible());
 
     editor->show();
-    editor->_saved = false;
+    editor->_set_saved(false);
     editor->_action_quit(); // the scripted answer is No
     QCOMPARE(dialogs->messages(),
              QStringList{QStringLiteral("Unsaved changes|You have unsaved changes. Quit anyway?")});

@@ -169,7 +169,7 @@ void TestPwkeditorServer::closing_stops_the_server_promptly()
     }
     QVERIFY(answered.load() >= 20);
 
-    editor._saved = true;
+    editor._set_saved(true);
     QVERIFY(editor.close()); // returns only once the server's thread has ended
     quit = true;
     requester.join();
@@ -202,7 +202,7 @@ void TestPwkeditorServer::port_taken_writes_both_lines_and_editor_works()
     editor->_action_testing_help();
     QCOMPARE(dialogs->asked.size(), 1);
     QVERIFY(dialogs->asked.first().text.contains(pwkeditor::pad_ip_address(ip)));
-    editor->_saved = true;
+    editor->_set_saved(true);
     QVERIFY(editor->close());
 }
 
@@ -251,7 +251,7 @@ void TestPwkeditorServer::tile_warnings_come_before_the_server_lines()
     QCOMPARE(printed, expected);
     QVERIFY(level_widget::cell_pixmap(BRICK)->isNull());
     QVERIFY(!level_widget::cell_pixmap(LADDER)->isNull());
-    editor->_saved = true;
+    editor->_set_saved(true);
     QVERIFY(editor->close());
     init_pixmaps(); // the shipped tiles again, for the tests after this one
 }
@@ -309,7 +309,7 @@ void TestPwkeditorServer::recent_files_come_from_the_editor_store()
     QCOMPARE(get("/recentlevel?key=Castle"), QByteArray("castle two\n"));
     prefs::clear_recent();
     QCOMPARE(get("/recentlist"), QByteArray());
-    editor._saved = true;
+    editor._set_saved(true);
 }
 
 void TestPwkeditorServer::pad_ip_address_data()
@@ -359,7 +359,7 @@ void TestPwkeditorServer::testing_help_shows_padded_address()
                             "IP address: ")
                  + pwkeditor::pad_ip_address(pwkeditor::_get_local_ip())
                  + QStringLiteral("\nThen select Test Level."));
-    editor._saved = true;
+    editor._set_saved(true);
 }
 
 PWK_TEST_MAIN(TestPwkeditorServer)

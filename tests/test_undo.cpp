@@ -121,7 +121,7 @@ private:
     void run(const QString &op);
     QByteArray served();
     State state();
-    QUndoStack &stack() { return editor_->_history->stack(); }
+    QUndoStack &stack() { return editor_->document().undo_stack(); }
 
     std::unique_ptr<TempSettingsStore> store_;
     std::unique_ptr<QTemporaryDir> tmp_;

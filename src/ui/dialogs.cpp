@@ -62,7 +62,8 @@ void EditWidthDialog::_on_done()
 {
     {
         // All fields together are one step of the editor's history.
-        const LevelStep step(*_editor, LevelStep::Whole, QStringLiteral("Change Level Limits"));
+        const LevelStep step(_editor->document(), LevelStep::Whole,
+                             QStringLiteral("Change Level Limits"));
         for (const auto &[key, input] : _inputs) {
             const auto value = parse_integer(input->text());
             if (!value)

@@ -1,53 +1,52 @@
 #include "level_commands.h"
 
-#include "canvas_geometry.h"
-#include "level_widget.h"
-#include "pwkeditor.h"
 
 #include <algorithm>
 
 namespace {
 
-CellType &cell_at(PWKEditor &editor, int pos)
+CellPos position_of(quint16 pos)
 {
-    return editor.grid[pos / GRID_HEIGHT][pos % GRID_HEIGHT];
+    return {pos / GRID_HEIGHT, pos % GRID_HEIGHT};
 }
 
 } // namespace
 
 // --- LevelFacts --------------------------------------------------------------------------
 
-LevelFacts LevelFacts::of(const PWKEditor &editor)
+LevelFacts LevelFacts::of(const LevelHost &host)
 {
-    return {editor.level_width,    editor.bonus_timer_minutes, editor.bonus_timer_seconds,
-            editor.survival_bonus, editor._bunny_count,        editor._crate_count,
-            editor._moving_count,  editor._current_file};
+    const LevelModel &level = host.level();
+    return {level.width,         level.bonus_timer_minutes, level.bonus_timer_seconds,
+            level.survival_bonus, level.bunny_count,         level.crate_count,
+            level.moving_count,  host.current_file()};
 }
 
-void LevelFacts::apply_to(PWKEditor &editor) const
+void LevelFacts::apply_to(LevelHost &host) const
 {
-    editor.level_width = width;
-    editor.bonus_timer_minutes = minutes;
-    editor.bonus_timer_seconds = seconds;
-    editor.survival_bonus = bonus;
-    editor._bunny_count = bunnies;
-    editor._crate_count = crates;
-    editor._moving_count = moving;
-    editor._set_current_file(current_file);
+    LevelModel &level = host.level();
+    level.width = width;
+    level.bonus_timer_minutes = minutes;
+    level.bonus_timer_seconds = seconds;
+    level.survival_bonus = bonus;
+    level.bunny_count = bunnies;
+    level.crate_count = crates;
+    level.moving_count = moving;
+    host.set_current_file(current_file);
 }
 
 // --- LevelChangeCommand ------------------------------------------------------------------
 
-LevelChangeCommand::LevelChangeCommand(PWKEditor &editor, const QString &name,
+LevelChangeCommand::LevelChangeCommand(LevelHost &host, const QString &name,
                                        std::vector<CellChange> cells, const LevelFacts &before,
-                                       const LevelFacts &after, Repaint repaint, int stroke,
+                                       const LevelFacts &after, bool whole, int stroke,
                                        bool before_saved, int created_at)
     : QUndoCommand(name),
-      _editor(editor),
+      _host(host),
       _cells(std::move(cells)),
       _before(before),
       _after(after),
-      _repaint(repaint),
+      _whole(whole),
       _stroke(stroke),
       _before_saved(before_saved),
       _created_at(created_at)
@@ -96,38 +95,22 @@ bool LevelChangeCommand::mergeWith(const QUndoCommand *other)
 
 void LevelChangeCommand::apply(bool forward)
 {
-    PWKEditor &e = _editor;
-    QMutexLocker locker(&e._level_mutex);
-    int min_col = GRID_WIDTH, max_col = -1, min_row = GRID_HEIGHT, max_row = -1;
-    for (const CellChange &change : _cells) {
-        cell_at(e, change.pos) = CellType(forward ? change.after : change.before);
-        const int col = change.pos / GRID_HEIGHT;
-        const int row = change.pos % GRID_HEIGHT;
-        min_col = std::min(min_col, col);
-        max_col = std::max(max_col, col);
-        min_row = std::min(min_row, row);
-        max_row = std::max(max_row, row);
-    }
-    const LevelFacts &facts = forward ? _after : _before;
-    facts.apply_to(e);
-    // The stroke, if one is under way, was made on the level that is now gone.
-    e._drag_enabled = false;
-
-    if (e._level_widget) {
-        // A few cells repaint one by one; a long stroke repaints the box around it.
-        constexpr std::size_t one_by_one = 64;
-        if (_repaint == Repaint::Canvas || _before.width != _after.width) {
-            e._level_widget->update();
-        } else if (_cells.size() <= one_by_one) {
-            for (const CellChange &change : _cells)
-                e._repaint_cell(change.pos / GRID_HEIGHT, change.pos % GRID_HEIGHT);
-        } else if (max_col >= 0) {
-            const int cs = e.cell_size();
-            e._level_widget->update(cell_rect(min_col, min_row, cs)
-                                        .united(cell_rect(max_col, max_row, cs)));
+    LevelChange change;
+    {
+        const std::lock_guard<std::recursive_mutex> lock(_host.mutex());
+        Grid &grid = _host.level().grid;
+        change.cells.reserve(_cells.size());
+        for (const CellChange &c : _cells) {
+            const CellPos at = position_of(c.pos);
+            grid[at.col][at.row] = CellType(forward ? c.after : c.before);
+            change.cells.push_back(at);
         }
+        (forward ? _after : _before).apply_to(_host);
+        // The stroke, if one is under way, was made on the level that is now gone.
+        _host.end_stroke();
     }
-    emit e.level_changed();
+    change.whole = _whole || _before.width != _after.width;
+    _host.announce(change);
 }
 
 std::size_t LevelChangeCommand::approximate_bytes() const
@@ -142,7 +125,7 @@ std::size_t LevelChangeCommand::approximate_bytes() const
 
 // --- LevelHistory ------------------------------------------------------------------------
 
-LevelHistory::LevelHistory(PWKEditor &editor) : _editor(editor)
+LevelHistory::LevelHistory(LevelHost &host) : _host(host)
 {
     _stack.setUndoLimit(UNDO_LIMIT);
     QObject::connect(&_stack, &QUndoStack::indexChanged, &_stack, [this] { sync_saved(); });
@@ -151,14 +134,8 @@ LevelHistory::LevelHistory(PWKEditor &editor) : _editor(editor)
 
 LevelHistory::~LevelHistory()
 {
-    // The stack empties itself on destruction; the editor must not hear of it.
+    // The stack empties itself on destruction; the host must not hear of it.
     _stack.blockSignals(true);
-}
-
-void LevelHistory::note_cell(int col, int row)
-{
-    if (_open_step)
-        _open_step->note_cell(col, row);
 }
 
 bool LevelHistory::take_saved(bool saved)
@@ -175,7 +152,7 @@ bool LevelHistory::take_saved(bool saved)
         _stack.setClean();
     else if (_stack.isClean())
         _stack.resetClean();
-    _file_marks[_editor._current_file] = ++_clock;
+    _file_marks[_host.current_file()] = ++_clock;
     --_hold_sync;
     _last_index = _stack.index();
     _last_clean = _stack.isClean();
@@ -206,37 +183,25 @@ void LevelHistory::sync_saved(bool force)
     _last_index = index;
     _last_clean = clean;
     _syncing = true;
-    _editor._set_saved(saved_at_index());
+    _host.set_saved(saved_at_index());
     _syncing = false;
 }
 
 // --- LevelStep ---------------------------------------------------------------------------
 
-LevelStep::LevelStep(PWKEditor &editor, Kind kind, const QString &name)
-    : _editor(editor), _history(*editor._history), _lock(&editor._level_mutex), _kind(kind),
-      _name(name)
+LevelStep::LevelStep(LevelHost &host, Kind kind, const QString &name)
+    : _host(host), _history(host.history()), _kind(kind), _name(name)
 {
     if (_history._open_step)
         return;
     _outer = true;
+    _lock = std::unique_lock<std::recursive_mutex>(host.mutex());
     _history._open_step = this;
     if (kind == StrokeStart)
         ++_history._stroke_serial;
-    _before = LevelFacts::of(editor);
-    _before_saved = editor._saved;
-    if (kind == Whole || kind == WholeKeepingSaved)
-        _before_grid = std::make_unique<Grid>(editor.grid);
-}
-
-void LevelStep::note_cell(int col, int row)
-{
-    if (_before_grid)
-        return;
-    const auto pos = quint16(col * GRID_HEIGHT + row);
-    for (const CellChange &c : _noted)
-        if (c.pos == pos)
-            return;
-    _noted.push_back({pos, quint8(_editor.grid[col][row]), 0});
+    _before = LevelFacts::of(host);
+    _before_saved = host.saved();
+    _before_grid = host.level().grid;
 }
 
 LevelStep::~LevelStep()
@@ -245,38 +210,35 @@ LevelStep::~LevelStep()
         return;
     _history._open_step = nullptr;
 
+    const Grid &grid = _host.level().grid;
     std::vector<CellChange> cells;
-    if (_before_grid) {
-        for (int col = 0; col < GRID_WIDTH; ++col) {
-            for (int row = 0; row < GRID_HEIGHT; ++row) {
-                const CellType was = (*_before_grid)[col][row];
-                const CellType now = _editor.grid[col][row];
-                if (was != now)
-                    cells.push_back({quint16(col * GRID_HEIGHT + row), quint8(was), quint8(now)});
-            }
-        }
-    } else {
-        for (CellChange c : _noted) {
-            c.after = quint8(_editor.grid[c.pos / GRID_HEIGHT][c.pos % GRID_HEIGHT]);
-            if (c.after != c.before)
-                cells.push_back(c);
+    LevelChange change;
+    for (int col = 0; col < GRID_WIDTH; ++col) {
+        for (int row = 0; row < GRID_HEIGHT; ++row) {
+            const CellType was = _before_grid[col][row];
+            const CellType now = grid[col][row];
+            if (was == now)
+                continue;
+            cells.push_back({quint16(col * GRID_HEIGHT + row), quint8(was), quint8(now)});
+            change.cells.push_back({col, row});
         }
     }
-    const LevelFacts after = LevelFacts::of(_editor);
+    const LevelFacts after = LevelFacts::of(_host);
     QUndoStack &stack = _history._stack;
     const bool changed = !cells.empty() || after != _before;
+    change.whole = whole() || after.width != _before.width;
 
     ++_history._hold_sync;
     const int index_before = stack.index();
-    if (changed) {
-        const bool stroke = _kind == StrokeStart || _kind == StrokeMore;
+    if (changed && _kind != Untracked) {
+        const bool stroke = !whole();
         QString name = _name;
         if (stroke)
-            name = _editor._drag_type == EMPTY ? QStringLiteral("Erase") : QStringLiteral("Paint");
-        stack.push(new LevelChangeCommand(
-            _editor, name, std::move(cells), _before, after,
-            stroke ? LevelChangeCommand::Repaint::Cells : LevelChangeCommand::Repaint::Canvas,
-            stroke ? _history._stroke_serial : 0, _before_saved, ++_history._clock));
+            name = _host.stroke().type == EMPTY ? QStringLiteral("Erase")
+                                                     : QStringLiteral("Paint");
+        stack.push(new LevelChangeCommand(_host, name, std::move(cells), _before, after,
+                                          change.whole, stroke ? _history._stroke_serial : 0,
+                                          _before_saved, ++_history._clock));
     }
     const bool pushed = stack.index() != index_before;
     if (_saved_request == true) {
@@ -286,11 +248,16 @@ LevelStep::~LevelStep()
         // A press that changed nothing still counts as an edit of this level.
         if (stack.isClean())
             stack.resetClean();
-        _history._file_marks[_editor._current_file] = ++_history._clock;
+        _history._file_marks[_host.current_file()] = ++_history._clock;
     } else if (_kind == WholeKeepingSaved && pushed && _before_saved) {
         stack.setClean();
     }
     --_history._hold_sync;
+    _lock.unlock();
+
+    // Shown once complete: the level server and the watchers never see half of it.
+    if (changed || whole())
+        _host.announce(change);
     _history.sync_saved(_saved_request.has_value());
 }
 

@@ -1,20 +1,48 @@
 #pragma once
 
+#include "canvas_geometry.h"
 #include "cell_types.h"
+#include "level_model.h"
 
 #include <QHash>
-#include <QMutexLocker>
-#include <QRecursiveMutex>
 #include <QString>
 #include <QUndoCommand>
 #include <QUndoStack>
 
 #include <cstddef>
-#include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
-class PWKEditor;
+class LevelHistory;
+
+// What one step did to the level, for whoever shows it.
+struct LevelChange {
+    std::vector<CellPos> cells; // the cells whose content changed
+    bool whole = false;         // replaced, cleared or re-limited: show it all anew
+};
+
+// What the history records and replays: the level, the file it belongs to, its
+// saved flag and the stroke under way, behind the lock the level server shares.
+// The level document is the one host; the history knows it only as this.
+class LevelHost {
+public:
+    virtual LevelModel &level() = 0;
+    virtual const LevelModel &level() const = 0;
+    virtual LevelHistory &history() = 0;
+    virtual const QString &current_file() const = 0;
+    virtual void set_current_file(const QString &path) = 0;
+    virtual const bool &saved() const = 0;
+    virtual void set_saved(bool saved) = 0;
+    virtual const Stroke &stroke() const = 0;
+    virtual void end_stroke() = 0;
+    virtual std::recursive_mutex &mutex() const = 0;
+    // A step is complete: tell whoever shows the level.
+    virtual void announce(const LevelChange &change) = 0;
+
+protected:
+    ~LevelHost() = default;
+};
 
 // One cell's content before and after a step. Four bytes, so a step's cost
 // follows the number of cells it changed.
@@ -35,8 +63,8 @@ struct LevelFacts {
     int moving = 0;
     QString current_file;
 
-    static LevelFacts of(const PWKEditor &editor);
-    void apply_to(PWKEditor &editor) const;
+    static LevelFacts of(const LevelHost &host);
+    void apply_to(LevelHost &host) const;
     bool operator==(const LevelFacts &) const = default;
 };
 
@@ -44,11 +72,9 @@ struct LevelFacts {
 // redo() (the one QUndoStack::push makes) finds the level already changed.
 class LevelChangeCommand : public QUndoCommand {
 public:
-    enum class Repaint { Cells, Canvas };
-
-    LevelChangeCommand(PWKEditor &editor, const QString &name, std::vector<CellChange> cells,
-                       const LevelFacts &before, const LevelFacts &after, Repaint repaint,
-                       int stroke, bool before_saved, int created_at);
+    LevelChangeCommand(LevelHost &host, const QString &name, std::vector<CellChange> cells,
+                       const LevelFacts &before, const LevelFacts &after, bool whole, int stroke,
+                       bool before_saved, int created_at);
 
     void undo() override;
     void redo() override;
@@ -69,11 +95,11 @@ public:
 private:
     void apply(bool forward);
 
-    PWKEditor &_editor;
+    LevelHost &_host;
     std::vector<CellChange> _cells;
     LevelFacts _before;
     LevelFacts _after;
-    Repaint _repaint;
+    bool _whole; // shown anew as a whole: a load, a clear, new limits
     int _stroke;
     bool _before_saved;
     int _created_at;
@@ -82,13 +108,13 @@ private:
 
 class LevelStep;
 
-// The editor's history: Qt's undo stack, the step being recorded, and the
+// The host's history: Qt's undo stack, the step being recorded, and the
 // saved flag that follows the stack's clean state.
 class LevelHistory {
 public:
     static constexpr int UNDO_LIMIT = 1000;
 
-    explicit LevelHistory(PWKEditor &editor);
+    explicit LevelHistory(LevelHost &host);
     ~LevelHistory();
     LevelHistory(const LevelHistory &) = delete;
     LevelHistory &operator=(const LevelHistory &) = delete;
@@ -96,21 +122,19 @@ public:
     QUndoStack &stack() { return _stack; }
     const QUndoStack &stack() const { return _stack; }
 
-    // Mouse editing calls this before it writes a cell, so a stroke records only
-    // the cells it touches.
-    void note_cell(int col, int row);
-    // Called by the editor's saved-flag writer. True when the step being recorded
-    // takes the value over; otherwise the history learns that the current level
-    // is (or no longer is) the one in its file.
+    // Called by the host's saved-flag writer. True when the step being
+    // recorded takes the value over; otherwise the history learns that the
+    // current level is (or no longer is) the one in its file.
     bool take_saved(bool saved);
     // Sets the saved flag from the stack's position; `force` even when it did not move.
     void sync_saved(bool force = false);
+    bool recording() const { return _open_step != nullptr; }
 
 private:
     friend class LevelStep;
     bool saved_at_index() const;
 
-    PWKEditor &_editor;
+    LevelHost &_host;
     QUndoStack _stack;
     LevelStep *_open_step = nullptr;
     int _stroke_serial = 0;
@@ -124,36 +148,40 @@ private:
 };
 
 // Records one change of the level, from its construction to its end, as one
-// history step; pushes nothing when nothing changed. Holds the level lock for
-// its whole life. Steps nest: an inner one adds to the outer one.
+// history step, and tells the host's watchers once it is complete; pushes
+// nothing when nothing changed. Holds the host's lock for its whole life,
+// so the level server never serves half of a change. Steps nest: an inner one
+// adds to the outer one.
 class LevelStep {
 public:
     enum Kind {
         StrokeStart, // a press: starts a new mouse stroke
         StrokeMore,  // a drag step: merges with its stroke
-        Whole,       // loads, clears, limits: the whole grid is compared
+        Whole,       // loads, clears, limits: shown anew as a whole
         WholeKeepingSaved, // as Whole, and a saved level stays saved (Clear All)
+        // Shown as Whole, but no step of the history and no change of the saved
+        // flag: the property interface and the width rule called on their own.
+        Untracked,
     };
 
-    LevelStep(PWKEditor &editor, Kind kind, const QString &name = {});
+    LevelStep(LevelHost &host, Kind kind, const QString &name = {});
     ~LevelStep();
     LevelStep(const LevelStep &) = delete;
     LevelStep &operator=(const LevelStep &) = delete;
 
 private:
     friend class LevelHistory;
-    void note_cell(int col, int row);
+    bool whole() const { return _kind != StrokeStart && _kind != StrokeMore; }
 
-    PWKEditor &_editor;
+    LevelHost &_host;
     LevelHistory &_history;
-    QMutexLocker<QRecursiveMutex> _lock;
+    std::unique_lock<std::recursive_mutex> _lock;
     Kind _kind;
     QString _name;
     bool _outer = false;
     LevelFacts _before;
     bool _before_saved = false;
-    std::unique_ptr<Grid> _before_grid;   // Whole steps
-    std::vector<CellChange> _noted;       // stroke steps: old content of touched cells
+    Grid _before_grid; // read by the outer step only
     std::optional<bool> _saved_request;
 };
 

@@ -4,8 +4,8 @@
 #include "image_files.h"
 #include "level_painter.h"
 #include "palette.h"
+#include "level_document.h"
 #include "prefs.h"
-#include "pwkeditor.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -109,13 +109,50 @@ void finish_loading_pixmaps()
     }
 }
 
-LevelWidget::LevelWidget(PWKEditor *editor, bool preview, QWidget *parent)
-    : QWidget(parent), _editor(editor), _preview(preview)
+LevelWidget::LevelWidget(const LevelDocument *document, bool preview, QWidget *parent)
+    : QWidget(parent), _document(document), _preview(preview)
 {
     for (GridColumn &col : _grid)
         col.fill(EMPTY);
     _adjust_blank_cols();
     setFocusPolicy(Qt::StrongFocus);
+    if (_document && !_preview)
+        connect(_document, &LevelDocument::level_changed, this, &LevelWidget::show_change);
+}
+
+void LevelWidget::repaint_cell(int col, int row)
+{
+    update(cell_rect(col, row, _cell_size()));
+}
+
+void LevelWidget::show_change(const LevelChange &change)
+{
+    if (change.whole) {
+        update();
+        return;
+    }
+    // A few cells repaint one by one; a long stroke undone repaints the box around it.
+    constexpr std::size_t one_by_one = 64;
+    if (change.cells.size() <= one_by_one) {
+        for (const CellPos &cell : change.cells)
+            repaint_cell(cell.col, cell.row);
+        return;
+    }
+    QRect box;
+    const int cs = _cell_size();
+    for (const CellPos &cell : change.cells)
+        box = box.united(cell_rect(cell.col, cell.row, cs));
+    update(box);
+}
+
+void LevelWidget::set_marked_cells(std::vector<CellPos> cells)
+{
+    // The old outlines go as well as the new ones come; each stays inside its cell.
+    for (const CellPos &cell : _marked)
+        repaint_cell(cell.col, cell.row);
+    _marked = std::move(cells);
+    for (const CellPos &cell : _marked)
+        repaint_cell(cell.col, cell.row);
 }
 
 int LevelWidget::_cell_size() const
@@ -170,12 +207,12 @@ void LevelWidget::paintEvent(QPaintEvent *event)
     const int cs = _cell_size();
     const QRect clip = event->rect();
     QPainter painter(this);
-    const Grid &grid = (_preview || !_editor) ? _grid : _editor->grid;
-    const LevelMarks marks{!_preview, _editor ? qint64(_editor->level_width) : GRID_WIDTH};
+    const Grid &grid = (_preview || !_document) ? _grid : _document->level().grid;
+    const LevelMarks marks{!_preview, _document ? qint64(_document->level().width) : GRID_WIDTH};
     _tiles_drawn = paint_level(painter, grid, marks, cs, clip, level_widget::cell_pixmap);
     if (!_preview) {
-        if (_editor && !_editor->_problem_cells.empty())
-            paint_problem_cells(painter, cs, _editor->_problem_cells);
+        if (!_marked.empty())
+            paint_problem_cells(painter, cs, _marked);
         _paint_key_area(painter, cs, clip);
     }
 }
@@ -189,7 +226,7 @@ void LevelWidget::_paint_key_area(QPainter &painter, int cs, const QRect &clip)
     painter.fillRect(0, top, GRID_WIDTH * cs, 2 * (cs + kp) + 50, QColor(230, 204, 179));
 
     // A kind outside the palette leaves the frame on the first tile.
-    const int current = _editor ? int(_editor->current_cell_type) : -1;
+    const int current = _tool ? int(*_tool) : -1;
     QRect framed = palette_tile_rect(0, cs);
     for (int index = 0; index < PALETTE_SIZE; ++index) {
         const QRect tile = palette_tile_rect(index, cs);

@@ -8,7 +8,8 @@
 
 #include <vector>
 
-class PWKEditor;
+class LevelDocument;
+struct LevelChange;
 class QPainter;
 
 namespace level_widget {
@@ -29,14 +30,22 @@ void start_loading_pixmaps();
 void start_loading_pixmaps(const QString &folder);
 void finish_loading_pixmaps();
 
-// The canvas. Editor mode draws its editor's grid at the stored cell size with
-// centre lines, the black cover beyond the level width and the tile palette;
-// preview mode draws a private grid at cell size 20 and nothing else.
+// The canvas. Editor mode draws its document's level at the stored cell size
+// with centre lines, the black cover beyond the level width and the tile
+// palette, and repaints what each change of the level touched; preview mode
+// draws a private grid at cell size 20 and nothing else.
 class LevelWidget : public QWidget {
     Q_OBJECT
 public:
-    explicit LevelWidget(PWKEditor *editor = nullptr, bool preview = false,
+    explicit LevelWidget(const LevelDocument *document = nullptr, bool preview = false,
                          QWidget *parent = nullptr);
+
+    // The tool the palette frames, read at every paint.
+    void set_tool_source(const CellType *tool) { _tool = tool; }
+    // Cells outlined in red (what a refused save objected to), until replaced.
+    void set_marked_cells(std::vector<CellPos> cells);
+    const std::vector<CellPos> &marked_cells() const { return _marked; }
+    void repaint_cell(int col, int row);
 
     void set_preview_width(int width);
     void set_grid_cell(int col, int row, CellType cell_type);
@@ -58,11 +67,14 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void show_change(const LevelChange &change);
     void _adjust_blank_cols();
     void draw_tile(QPainter &painter, int cell, const QRect &target);
     static void paint_problem_cells(QPainter &painter, int cs, const std::vector<CellPos> &cells);
 
-    PWKEditor *_editor = nullptr;
+    const LevelDocument *_document = nullptr;
+    const CellType *_tool = nullptr;
+    std::vector<CellPos> _marked;
     bool _preview = false;
     int _width = MIN_WIDTH;
     Grid _grid;

@@ -22,16 +22,14 @@ PWKEditor::PWKEditor()
     prefs::init();
     cloud_service::init();
 
-    // The fields keep their declared initial values. The fresh level is set up
-    // at once, so the level server's first answer is already that level.
-    _init_grid();
-
-    // All the server reads (the level, the settings store) exists now; it
-    // answers the device while the window is still being built.
+    // The document holds the fresh level from the start. All the server reads
+    // (the level, the settings store) exists now; it answers the device while
+    // the window is still being built.
     _http_server.reset();
     _start_server();
 
-    _level_widget = new LevelWidget(this, false, this);
+    _level_widget = new LevelWidget(_document.get(), false, this);
+    _level_widget->set_tool_source(&current_cell_type);
     _level_widget->setFocusPolicy(Qt::StrongFocus);
     setCentralWidget(_level_widget);
 
@@ -109,16 +107,6 @@ void PWKEditor::_run_waiting_commands()
     }
     // One at a time: any of them may make a request, and the rest wait for it in turn.
     _run_command_now(_waiting_commands.takeFirst());
-}
-
-void PWKEditor::_set_saved(bool saved)
-{
-    if (_history->take_saved(saved))
-        return; // settled by the history step being recorded
-    if (_saved == saved)
-        return;
-    _saved = saved;
-    emit saved_changed(saved);
 }
 
 bool PWKEditor::eventFilter(QObject *watched, QEvent *event)

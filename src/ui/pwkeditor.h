@@ -3,12 +3,12 @@
 #include "canvas_geometry.h"
 #include "cell_types.h"
 #include "dialog_seam.h"
-#include "level_commands.h"
+#include "level_checks.h"
+#include "level_document.h"
 #include "recovery_file.h"
 
 #include <QDateTime>
 #include <QMainWindow>
-#include <QRecursiveMutex>
 #include <QString>
 
 #include <functional>
@@ -25,59 +25,64 @@ class QMouseEvent;
 class QKeyEvent;
 class QTimer;
 
-// The main window: owner of the level being edited and of every menu command.
-// Its state is public so that the canvas, the dialogs and the tests read it
-// directly; only the GUI thread changes it.
+// The main window: shows the level document and wires the canvas, the menus,
+// the status bar and the level server to it. The level and its rules live in
+// the document; the names below that read or change it are thin forwards, kept
+// under the names the rest of the editor and its readers know.
 class PWKEditor : public QMainWindow {
     Q_OBJECT
 public:
     PWKEditor();
     ~PWKEditor() override;
 
-    // --- The level being edited. -------------------------------------------------------
+    LevelDocument &document() { return *_document; }
+    const LevelDocument &document() const { return *_document; }
+
+private:
+    // First, so the fields below can refer into it.
+    std::unique_ptr<LevelDocument> _document = std::make_unique<LevelDocument>();
+
+public:
+    // --- The level being edited, as the document holds it. ------------------------------
     // The level's width in columns ("width" in level text and the property interface);
     // named apart from QWidget::width(), which is the window's width in pixels.
-    int level_width = MIN_WIDTH;
-    Grid grid{};
-    int bonus_timer_minutes = 3;
-    int bonus_timer_seconds = 0;
-    int survival_bonus = 100;
+    int &level_width = _document->level().width;
+    Grid &grid = _document->level().grid;
+    int &bonus_timer_minutes = _document->level().bonus_timer_minutes;
+    int &bonus_timer_seconds = _document->level().bonus_timer_seconds;
+    int &survival_bonus = _document->level().survival_bonus;
+    const int &_bunny_count = _document->level().bunny_count;
+    const int &_crate_count = _document->level().crate_count;
+    const int &_moving_count = _document->level().moving_count;
+    const QString &_current_file = _document->current_file();
+    const bool &_saved = _document->saved();
+    const bool &_drag_enabled = _document->stroke().active;
+    const CellType &_drag_type = _document->stroke().type;
+    const int &_last_x = _document->stroke().last_col;
+    const int &_last_y = _document->stroke().last_row;
+
+    // The tool a press paints; the palette frames it.
     CellType current_cell_type = BAR;
 
-    QString _current_file;
-    bool _saved = true;
-    int _bunny_count = 0;
-    int _crate_count = 0;
-    int _moving_count = 0;
-    bool _drag_enabled = false;
-    CellType _drag_type = EMPTY;
-    int _last_x = 0;
-    int _last_y = 0;
     LevelWidget *_level_widget = nullptr;
     QMenu *_cloud_menu = nullptr;
     std::unique_ptr<LevelServer> _http_server;
 
-    // Held by the GUI thread through every change of the level, and by the level
-    // server's thread while it writes the level text, so the server never
-    // serves half of a change. Recursive: changes nest (a load runs the width rule).
-    mutable QRecursiveMutex _level_mutex;
-
     // --- Editor state. -----------------------------------------------------------------
-    Grid _make_grid() const;
-    void _init_grid();
-    void _width_changed();
-    int get_property(const QString &key) const;
-    void set_property(const QString &key, int value);
-    void _action_clear();
-    void _action_clear_fill(CellType fill);
+    Grid _make_grid() const { return _document->level().make_grid(); }
+    void _init_grid() { _document->set_up_fresh(); }
+    void _width_changed() { _document->apply_width_rule(); }
+    int get_property(const QString &key) const { return _document->level().get_property(key); }
+    void set_property(const QString &key, int value) { _document->set_property(key, value); }
+    void _action_clear() { _document->clear_all(); }
+    void _action_clear_fill(CellType fill) { _document->clear_fill(fill); }
 
     // --- Level text and checks. --------------------------------------------------------
-    QString _get_level_text() const;
-    void _load_level_data(const QString &level_data);
-    bool _verify_portals() const;
+    QString _get_level_text() const { return _document->level().text(); }
+    void _load_level_data(const QString &level_data) { _document->load_text(level_data); }
+    bool _verify_portals() const { return verify_portals(grid); }
     bool _verify_level();
-    // The level text as UTF-8, safe to call from the level server's thread.
-    QByteArray level_text_for_server() const;
+    QByteArray level_text_for_server() const { return _document->level_text_for_server(); }
 
     // --- Canvas geometry. --------------------------------------------------------------
     int cell_size() const; // the stored cell size, guarded against undrawable values
@@ -152,23 +157,15 @@ public:
     DialogSeam &dialogs() { return *_dialogs; }
     void set_dialog_seam(std::unique_ptr<DialogSeam> seam) { _dialogs = std::move(seam); }
 
-    // --- Change notifications. ----------------------------------------------------------
-    // Every write of the saved flag made by the editor goes through here, so whoever shows
-    // or acts on it hears of each change.
-    void _set_saved(bool saved);
-
-signals:
-    // After each change of the level: cells, width, bonus timer, survival bonus, or a load.
-    void level_changed();
-    // After the saved flag took a new value.
-    void saved_changed(bool saved);
+    // The saved flag and the current file belong to the document.
+    void _set_saved(bool saved) { _document->set_saved(saved); }
+    void _set_current_file(const QString &path) { _document->set_current_file(path); }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void recount_placements();
     std::unique_ptr<DialogSeam> _dialogs;
 
 public:
@@ -180,7 +177,7 @@ public:
     void start_crash_recovery(const QString &folder = QString());
     // Offers the newest orphaned copy; the others wait for the next start.
     void _offer_recovery();
-    void _recovery_level_changed();
+    void _recovery_level_changed(const LevelChange &change);
     void _recovery_saved_changed(bool saved);
     void _write_recovery();
     // The window closes normally: the copy is not needed any more.
@@ -193,14 +190,10 @@ public:
 
     // --- Feedback: status bar, title, palette tooltips, keyboard reference, problem cells.
 public:
-    // The one way the current file changes, so the title follows it.
-    void _set_current_file(const QString &path);
     QLabel *_status_cell = nullptr;    // "col, row" under the pointer, empty off the grid
     QLabel *_status_tool = nullptr;    // "Brick — b"
     QLabel *_status_problem = nullptr; // what the refused save objected to
     QLabel *_status_counts = nullptr;  // the placement counters against their limits
-    // Cells the last refused save objected to; outlined until the next change of the level.
-    std::vector<CellPos> _problem_cells;
     void _build_feedback();
     void _update_title();
     void _update_status_tool();
@@ -213,7 +206,6 @@ public:
     void _action_keyboard_shortcuts();
 
 signals:
-    void current_file_changed(const QString &path);
     // The level checks refused the level; emitted before their warning shows.
     void level_check_failed();
 
@@ -223,15 +215,11 @@ public:
     void _build_undo_actions(QMenu *edit);
     QAction *_undo_action = nullptr;
     QAction *_redo_action = nullptr;
-    // Mouse editing notes each cell before writing it, for the stroke's history step.
-    void _note_cell(int col, int row) { _history->note_cell(col, row); }
     // Keys pressed with Ctrl, Alt or Meta belong to the menus: their release picks no
     // tool, even when the modifier was let go first.
     void _note_chord_key(QKeyEvent *event);
     bool _is_chord_release(QKeyEvent *event);
     QList<int> _chord_keys;
-    // The history of the level's changes; Undo and Redo walk it.
-    std::unique_ptr<LevelHistory> _history = std::make_unique<LevelHistory>(*this);
 };
 
 struct LevelSources;

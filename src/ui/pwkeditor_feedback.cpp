@@ -54,12 +54,13 @@ void PWKEditor::_build_feedback()
     // ignores such moves.
     _level_widget->setMouseTracking(true);
 
-    connect(this, &PWKEditor::level_changed, this, [this] {
+    connect(_document.get(), &LevelDocument::level_changed, this, [this] {
         _update_status_counts();
         _clear_level_problem();
     });
-    connect(this, &PWKEditor::saved_changed, this, [this] { _update_title(); });
-    connect(this, &PWKEditor::current_file_changed, this, [this] { _update_title(); });
+    connect(_document.get(), &LevelDocument::saved_changed, this, [this] { _update_title(); });
+    connect(_document.get(), &LevelDocument::current_file_changed, this,
+            [this] { _update_title(); });
     connect(this, &PWKEditor::level_check_failed, this, [this] { _show_level_problem(); });
 
     _update_status_tool();
@@ -134,12 +135,10 @@ void PWKEditor::_on_tooltip(QHelpEvent *event)
 void PWKEditor::_show_level_problem()
 {
     _clear_level_problem();
-    const LevelProblem problem = find_level_problem(grid);
-    _problem_cells = problem.cells;
+    const LevelProblem problem = _document->level().first_problem();
     _status_problem->setText(problem.summary);
     _status_problem->setToolTip(problem.summary);
-    for (const CellPos &cell : _problem_cells)
-        _repaint_cell(cell.col, cell.row);
+    _level_widget->set_marked_cells(problem.cells);
 }
 
 void PWKEditor::_clear_level_problem()
@@ -148,9 +147,7 @@ void PWKEditor::_clear_level_problem()
         _status_problem->clear();
         _status_problem->setToolTip(QString());
     }
-    const std::vector<CellPos> cells = std::exchange(_problem_cells, {});
-    for (const CellPos &cell : cells)
-        _repaint_cell(cell.col, cell.row);
+    _level_widget->set_marked_cells({});
 }
 
 void PWKEditor::_action_keyboard_shortcuts()

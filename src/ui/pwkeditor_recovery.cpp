@@ -58,8 +58,10 @@ void PWKEditor::start_crash_recovery(const QString &folder)
     _recovery_timer->setSingleShot(true);
     _recovery_timer->setInterval(RECOVERY_DELAY_MS);
     connect(_recovery_timer, &QTimer::timeout, this, &PWKEditor::_write_recovery);
-    connect(this, &PWKEditor::level_changed, this, &PWKEditor::_recovery_level_changed);
-    connect(this, &PWKEditor::saved_changed, this, &PWKEditor::_recovery_saved_changed);
+    connect(_document.get(), &LevelDocument::level_changed, this,
+            &PWKEditor::_recovery_level_changed);
+    connect(_document.get(), &LevelDocument::saved_changed, this,
+            &PWKEditor::_recovery_saved_changed);
     if (!_saved)
         _recovery_saved_changed(false);
     // Queued behind the fresh level, which a recovered one must replace, not precede.
@@ -95,7 +97,7 @@ void PWKEditor::_offer_recovery()
     offered.remove();
 }
 
-void PWKEditor::_recovery_level_changed()
+void PWKEditor::_recovery_level_changed(const LevelChange &)
 {
     if (!_recovery_writer || _saved)
         return;
@@ -126,11 +128,8 @@ void PWKEditor::_write_recovery()
         return;
     }
     RecoverySnapshot snapshot;
-    {
-        QMutexLocker locker(&_level_mutex);
-        snapshot.level_text = _get_level_text();
-        snapshot.current_file = _current_file;
-    }
+    snapshot.level_text = _get_level_text();
+    snapshot.current_file = _current_file;
     snapshot.changed = _recovery_changed_at;
     _recovery_writer->write(snapshot);
 }

@@ -15,7 +15,8 @@ namespace pwkeditor {
 LevelSources level_server_sources(const PWKEditor &editor)
 {
     LevelSources sources;
-    sources.level_text = [&editor] { return editor.level_text_for_server(); };
+    const LevelDocument *document = &editor.document();
+    sources.level_text = [document] { return document->level_text_for_server(); };
     sources.recent_files = recent_files_from_settings();
     return sources;
 }
@@ -67,7 +68,7 @@ void PWKEditor::_start_server()
 void PWKEditor::_stop_server()
 {
     // Joins the server's thread; that thread never waits for this one except
-    // on _level_mutex, which no caller of this holds.
+    // on the document's lock, which no caller of this holds.
     _http_server.reset();
 }
 

@@ -14,7 +14,7 @@ constexpr Qt::KeyboardModifiers chord_modifiers =
 
 void PWKEditor::_build_undo_actions(QMenu *edit)
 {
-    QUndoStack &stack = _history->stack();
+    QUndoStack &stack = _document->undo_stack();
     edit->addSeparator();
 
     _undo_action = stack.createUndoAction(this, QStringLiteral("Undo"));

@@ -60,7 +60,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "could not write %s\n", qPrintable(args[2]));
         return 1;
     }
-    editor._saved = true;
+    editor.document().set_saved(true);
     prefs::shutdown();
     return 0;
 }

@@ -1,0 +1,106 @@
+#include "level_document.h"
+
+LevelDocument::LevelDocument(QObject *parent)
+    : QObject(parent), _history(std::make_unique<LevelHistory>(*this))
+{
+    // A new document holds the fresh level from the start, so the level server's
+    // first answer is that level; it is no step anybody could undo.
+    _level.set_up_fresh();
+}
+
+LevelDocument::~LevelDocument() = default;
+
+void LevelDocument::set_saved(bool saved)
+{
+    if (_history->take_saved(saved))
+        return; // settled by the step being recorded
+    if (_saved == saved)
+        return;
+    _saved = saved;
+    emit saved_changed(saved);
+}
+
+void LevelDocument::set_current_file(const QString &path)
+{
+    if (_current_file == path)
+        return;
+    _current_file = path;
+    emit current_file_changed(path);
+}
+
+void LevelDocument::set_up_fresh()
+{
+    const LevelStep step(*this, LevelStep::Untracked);
+    _level.set_up_fresh();
+}
+
+void LevelDocument::apply_width_rule()
+{
+    const LevelStep step(*this, LevelStep::Untracked);
+    _level.apply_width_rule();
+}
+
+bool LevelDocument::press(int col, int row, CellType tool)
+{
+    if (col >= _level.width)
+        return false;
+    const LevelStep step(*this, LevelStep::StrokeStart);
+    const std::optional<Stroke> stroke = _level.press(col, row, tool);
+    if (!stroke)
+        return false;
+    _stroke = *stroke;
+    set_saved(false);
+    return true;
+}
+
+bool LevelDocument::drag_to(int col, int row)
+{
+    // Most moves stay in the cell last painted: they cost no step at all.
+    if (!_stroke.active || col >= _level.width
+        || (col == _stroke.last_col && row == _stroke.last_row))
+        return false;
+    const LevelStep step(*this, LevelStep::StrokeMore);
+    return _level.drag_step(_stroke, col, row);
+}
+
+CellType LevelDocument::toggle_cell(int col, int row, CellType tool)
+{
+    const LevelStep step(*this, LevelStep::StrokeStart);
+    return _level.toggle_cell(col, row, tool);
+}
+
+void LevelDocument::set_property(QStringView key, int value)
+{
+    // Within the limits dialog's step it is part of that step; on its own it
+    // is recorded nowhere, as the property interface leaves the saved flag alone.
+    const LevelStep step(*this, LevelStep::Untracked);
+    _level.set_property(key, value);
+}
+
+void LevelDocument::clear_all()
+{
+    const LevelStep step(*this, LevelStep::WholeKeepingSaved, QStringLiteral("Clear All"));
+    _level.set_up_fresh();
+    set_current_file(QString());
+}
+
+void LevelDocument::clear_fill(CellType fill)
+{
+    const LevelStep step(*this, LevelStep::Whole, clear_step_name(fill));
+    _level.clear_fill(fill);
+    set_saved(false);
+    set_current_file(QString());
+}
+
+void LevelDocument::load_text(const QString &text)
+{
+    const LevelStep step(*this, LevelStep::Whole, QStringLiteral("Load Level"));
+    _level.load_text(text);
+    set_saved(true);
+}
+
+QByteArray LevelDocument::level_text_for_server() const
+{
+    const std::lock_guard<std::recursive_mutex> lock(_mutex);
+    return _level.text().toUtf8();
+}

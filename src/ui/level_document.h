@@ -1,0 +1,77 @@
+#pragma once
+
+#include "level_commands.h"
+#include "level_model.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <mutex>
+
+// The level being edited as the editor holds it: the model, its history, the
+// file it belongs to and whether it is saved. Windows, the canvas and the level
+// server only show it or read it; every change goes through a history step
+// (LevelStep), which the edits below open for themselves.
+class LevelDocument : public QObject, public LevelHost {
+    Q_OBJECT
+public:
+    explicit LevelDocument(QObject *parent = nullptr);
+    ~LevelDocument() override;
+
+    const LevelModel &level() const override { return _level; }
+    // Open for the editor's named fields and for tests; a change made here
+    // directly is no step of the history and is shown by no one.
+    LevelModel &level() override { return _level; }
+
+    LevelHistory &history() override { return *_history; }
+    QUndoStack &undo_stack() { return _history->stack(); }
+
+    const QString &current_file() const override { return _current_file; }
+    const bool &saved() const override { return _saved; }
+    // Every change of the saved flag and the current file goes through these,
+    // so the history and the title follow them.
+    void set_saved(bool saved) override;
+    void set_current_file(const QString &path) override;
+
+    // --- Edits; each is one step of the history, or part of the one open. -------------------
+    void set_up_fresh();
+    void apply_width_rule();
+    // A left press on a cell: applies the tool and starts a stroke. Even a
+    // refused placement counts as an edit of the level. False when the cell
+    // takes no edit (beyond the width, the bear or the door).
+    bool press(int col, int row, CellType tool);
+    // A drag step of the stroke under way; true when it painted.
+    bool drag_to(int col, int row);
+    void end_stroke() override { _stroke.active = false; }
+    const Stroke &stroke() const override { return _stroke; }
+    CellType toggle_cell(int col, int row, CellType tool);
+    void set_property(QStringView key, int value);
+    void clear_all();
+    void clear_fill(CellType fill);
+    // Replaces the level by the one in `text`, which counts as saved.
+    void load_text(const QString &text);
+
+    // The level text as UTF-8, safe to call from the level server's thread.
+    QByteArray level_text_for_server() const;
+
+    // Held through every change of the level, and by the level server's thread
+    // while it writes the level text.
+    std::recursive_mutex &mutex() const override { return _mutex; }
+    void announce(const LevelChange &change) override { emit level_changed(change); }
+
+signals:
+    // Once after each step that changed the level, and after each whole one.
+    void level_changed(const LevelChange &change);
+    void saved_changed(bool saved);
+    void current_file_changed(const QString &path);
+
+private:
+    LevelModel _level;
+    QString _current_file;
+    bool _saved = true;
+    Stroke _stroke;
+    mutable std::recursive_mutex _mutex;
+    std::unique_ptr<LevelHistory> _history;
+};
