@@ -7,6 +7,7 @@
 #include "level_checks.h"
 #include "level_widget.h"
 #include "palette.h"
+#include "status_colours.h"
 #include "tool_names.h"
 
 #include <QFileInfo>
@@ -38,7 +39,7 @@ void PWKEditor::_build_feedback()
     _status_tool = new QLabel(bar);
     _status_problem = new QLabel(bar);
     QPalette warning_palette = _status_problem->palette();
-    warning_palette.setColor(QPalette::WindowText, QColor(176, 0, 0));
+    warning_palette.setColor(QPalette::WindowText, negative_colour(warning_palette));
     _status_problem->setPalette(warning_palette);
     // Takes what room is left and clips a long text rather than widen the window.
     _status_problem->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
