@@ -265,6 +265,9 @@ void TestCommandLine::usage_errors_data()
     QTest::newRow("a cell size that is no number")
         << QStringList{"--render", "valid.txt", "--output", "x.png", "--cell-size", "big"}
         << "Invalid cell size 'big'." << false;
+    QTest::newRow("a cell size that is no whole number")
+        << QStringList{"--render", "valid.txt", "--output", "x.png", "--cell-size", "20.5"}
+        << "Invalid cell size '20.5'." << false;
     QTest::newRow("an extra argument to --render")
         << QStringList{"--render", "valid.txt", "--output", "x.png", "extra"}
         << "Unexpected argument 'extra'." << false;
@@ -427,6 +430,9 @@ void TestCommandLine::render_cell_size_guard_data()
     QTest::newRow("0 draws at 20") << "0" << QSize(1161, 361);
     QTest::newRow("-5 draws at 20") << "-5" << QSize(1161, 361);
     QTest::newRow("201 draws at 20") << "201" << QSize(1161, 361);
+    QTest::newRow("beyond int draws at 20") << "99999999999" << QSize(1161, 361);
+    QTest::newRow("beyond 64 bits draws at 20") << "+99999999999999999999999" << QSize(1161, 361);
+    QTest::newRow("far below 1 draws at 20") << "-99999999999999999999999" << QSize(1161, 361);
     QTest::newRow("13 is honoured") << "13" << QSize(755, 235);
 }
 

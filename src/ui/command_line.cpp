@@ -158,7 +158,8 @@ int CommandLine::run(const QStringList &arguments)
 int CommandLine::_render_level(const QString &file, const QString &output,
                                const QString &cell_size)
 {
-    const std::optional<int> size = parse_int(cell_size);
+    // Any whole number may be given; those the canvas cannot draw draw at the default.
+    const std::optional<int> size = parse_int_clamped(cell_size);
     if (!size)
         return _usage_error(QStringLiteral("Invalid cell size '%1'.").arg(cell_size));
 
