@@ -8,6 +8,7 @@
 #include "level_painter.h"
 #include "level_text.h"
 #include "level_widget.h"
+#include "platform.h"
 #include "utf8_text.h"
 
 #include <QCommandLineParser>
@@ -20,6 +21,27 @@
 #include <memory>
 
 namespace {
+
+// Written whole or not at all: a thumbnail that fails halfway leaves the old
+// one. Never renamed over a device or a pipe (as root, --output /dev/null
+// would replace the system's own), nor over one swapped in while the image is
+// encoded. Empty when written, else why not.
+QString write_png(const QImage &image, const QString &path)
+{
+    if (const QString why = why_not_replaceable(path); !why.isEmpty())
+        return why;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return file.errorString();
+    QImageWriter writer(&file, "png");
+    if (!writer.write(image))
+        return writer.errorString();
+    if (const QString why = why_not_replaceable(path); !why.isEmpty())
+        return why; // the unfinished file goes with `file`
+    if (!file.commit())
+        return file.errorString();
+    return {};
+}
 
 class CommandLine {
 public:
@@ -163,6 +185,11 @@ int CommandLine::_render_level(const QString &file, const QString &output,
     if (!size)
         return _usage_error(QStringLiteral("Invalid cell size '%1'.").arg(cell_size));
 
+    if (same_file(output, file)) {
+        print_diagnostic(output
+                         + QStringLiteral(": Could not save: the output is the level file itself"));
+        return 2;
+    }
     const TextFileResult text = read_text_file(file);
     if (!text.ok) {
         print_diagnostic(file + QStringLiteral(": ") + open_error_message(text.error));
@@ -173,16 +200,7 @@ int CommandLine::_render_level(const QString &file, const QString &output,
     const QImage image =
         render_level(level.grid, level.width, drawable_cell_size(*size), level_widget::cell_pixmap);
 
-    // Written whole or not at all: a thumbnail that fails halfway leaves the old one.
-    QSaveFile out(output);
-    QImageWriter writer(&out, "png");
-    QString error;
-    if (!out.open(QIODevice::WriteOnly))
-        error = out.errorString();
-    else if (!writer.write(image))
-        error = writer.errorString();
-    else if (!out.commit())
-        error = out.errorString();
+    const QString error = write_png(image, output);
     if (error.isEmpty())
         return 0;
     print_diagnostic(output + QStringLiteral(": Could not save: ") + error);
