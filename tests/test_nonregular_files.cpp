@@ -120,7 +120,8 @@ private slots:
     void cloud_uploads();
     void level_server_data();
     void level_server();
-    void level_server_refuses_a_link_swapped_in();
+    void level_server_follows_links_data();
+    void level_server_follows_links();
     void writers_data();
     void writers();
 
@@ -182,8 +183,7 @@ QString TestSpecialFiles::make(const QString &kind)
     return {};
 }
 
-// "error" is the reader's error, empty when the file reads. The level server
-// hands out none of them.
+// "error" is the reader's error, empty when the file reads.
 void TestSpecialFiles::add_rows()
 {
     QTest::addColumn<QString>("kind");
@@ -347,14 +347,16 @@ void TestSpecialFiles::level_server_data()
     add_rows();
 }
 
-// The recent level answer is 200 with an empty body, at once; the server
-// thread stays free for the next request, and stops when asked.
+// The recent level answer is 200 with an empty body, at once, for all but the
+// level behind a link; the server thread stays free for the next request, and
+// stops when asked.
 void TestSpecialFiles::level_server()
 {
 #ifndef Q_OS_UNIX
     QSKIP("FIFOs and devices");
 #else
     QFETCH(QString, kind);
+    QFETCH(QString, error);
     const QString file = make(kind);
     prefs::add_to_recent(file);
     LevelServer server(LevelSources{[] { return QByteArray("LEVEL\n"); },
@@ -371,8 +373,8 @@ void TestSpecialFiles::level_server()
         parse_answer(exchange(server.port(), "GET /recentlevel?key=" + key + " HTTP/1.0\r\n\r\n"));
     QVERIFY(!watchdog.had_to_unblock());
     QCOMPARE(answer.status_line, QByteArray("HTTP/1.0 200 OK"));
-    QCOMPARE(answer.body, QByteArray());
-    QCOMPARE(answer.header("Content-Length"), QByteArray("0"));
+    QCOMPARE(answer.body, error.isEmpty() ? LEVEL : QByteArray());
+    QCOMPARE(answer.header("Content-Length"), QByteArray::number(answer.body.size()));
     const ParsedAnswer next =
         parse_answer(exchange(server.port(), "GET /pklevel.txt HTTP/1.0\r\n\r\n"));
     QCOMPARE(next.body, QByteArray("LEVEL\n"));
@@ -381,36 +383,55 @@ void TestSpecialFiles::level_server()
 #endif
 }
 
-// A recent level that is later replaced by a link to another file of the
-// user's is not handed to the network.
-void TestSpecialFiles::level_server_refuses_a_link_swapped_in()
+void TestSpecialFiles::level_server_follows_links_data()
+{
+    QTest::addColumn<QString>("recent"); // the recent entry, under the temporary folder
+    QTest::addColumn<QString>("served"); // "level" or "nothing"
+    QTest::newRow("link to a level in another folder") << "mine/castle" << "level";
+    QTest::newRow("link to a FIFO") << "mine/pipe" << "nothing";
+    QTest::newRow("link to a folder") << "mine/folder" << "nothing";
+    QTest::newRow("link to a 5 MiB file") << "mine/huge" << "nothing";
+    QTest::newRow("link in a parent folder") << "linked/castle" << "level";
+    QTest::newRow("link in a parent folder, then a FIFO") << "linked/pipe" << "nothing";
+}
+
+// Recent levels behind links are served as Open reads them: only what turns
+// out to be a regular file of at most 4 MiB, wherever the links lead.
+void TestSpecialFiles::level_server_follows_links()
 {
 #ifndef Q_OS_UNIX
-    QSKIP("symbolic links");
+    QSKIP("symbolic links and FIFOs");
 #else
-    const QString level = path(QStringLiteral("castle"));
-    write_file(level, LEVEL);
-    prefs::add_to_recent(level);
-    const QString secret = path(QStringLiteral("private/notes.txt"));
-    write_file(secret, "private notes\n");
+    QFETCH(QString, recent);
+    QFETCH(QString, served);
+    // elsewhere/ holds the real things; mine/ links to each; linked/ is a link to elsewhere/.
+    write_file(path(QStringLiteral("elsewhere/castle")), LEVEL);
+    QVERIFY(::mkfifo(QFile::encodeName(path(QStringLiteral("elsewhere/pipe"))).constData(), 0600)
+            == 0);
+    QVERIFY(QDir().mkpath(path(QStringLiteral("elsewhere/folder"))));
+    write_file(path(QStringLiteral("elsewhere/huge")), LEVEL + QByteArray(5 * 1024 * 1024, 'X'));
+    QVERIFY(QDir().mkpath(path(QStringLiteral("mine"))));
+    for (const char *name : {"castle", "pipe", "folder", "huge"})
+        QVERIFY(QFile::link(path(QStringLiteral("elsewhere/") + QLatin1String(name)),
+                            path(QStringLiteral("mine/") + QLatin1String(name))));
+    QVERIFY(QFile::link(path(QStringLiteral("elsewhere")), path(QStringLiteral("linked"))));
+    prefs::add_to_recent(path(recent));
+
     LevelServer server(LevelSources{{}, recent_files_from_settings()});
     LevelServer::Options options;
     options.port = 0;
     options.loopback_only = true;
     QVERIFY(server.start(options));
-    QCOMPARE(parse_answer(exchange(server.port(), "GET /recentlevel?key=castle HTTP/1.0\r\n\r\n")).body,
-             LEVEL);
-
-    QVERIFY(QFile::remove(level));
-    QVERIFY(QFile::link(secret, level));
-    QCOMPARE(read_file(level), QByteArray("private notes\n"));
+    const QByteArray name = QFileInfo(recent).fileName().toUtf8();
+    FifoWatchdog watchdog(path(QStringLiteral("elsewhere/pipe")));
     const ParsedAnswer answer =
-        parse_answer(exchange(server.port(), "GET /recentlevel?key=castle HTTP/1.0\r\n\r\n"));
+        parse_answer(exchange(server.port(), "GET /recentlevel?key=" + name + " HTTP/1.0\r\n\r\n"));
+    QVERIFY(!watchdog.had_to_unblock());
     QCOMPARE(answer.status_line, QByteArray("HTTP/1.0 200 OK"));
-    QCOMPARE(answer.body, QByteArray());
-    // The list still names it: only its content is kept back.
+    QCOMPARE(answer.body, served == u"level" ? LEVEL : QByteArray());
+    // The list names it either way.
     QCOMPARE(parse_answer(exchange(server.port(), "GET /recentlist HTTP/1.0\r\n\r\n")).body,
-             QByteArray("castle\n"));
+             name + '\n');
 #endif
 }
 

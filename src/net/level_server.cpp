@@ -175,9 +175,10 @@ QByteArray LevelHandler::recent_level(QByteArrayView query) const
         if (QFileInfo(path).fileName() != key)
             continue;
         // The newest file of that name decides, even when it cannot be read.
-        // Never a symbolic link: one put in place of a recent level could hand
-        // any file of the user's to the network.
-        const TextFileResult file = read_text_file(path, FileLinks::Refuse);
+        // Links are followed, as Open follows them: the list is the designer's
+        // own choice, and a peer can ask only for names on it. What is opened
+        // must still be a regular file of at most 4 MiB.
+        const TextFileResult file = read_text_file(path, FileLinks::Follow);
         return file.ok ? file.text.toUtf8() : QByteArray();
     }
     return {};
