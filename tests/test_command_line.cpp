@@ -80,6 +80,8 @@ private slots:
     void usage_errors();
     void help_and_version();
     void editor_still_starts_with_toolkit_options();
+    void editor_without_a_display_data();
+    void editor_without_a_display();
     void render_pixels_data();
     void render_pixels();
     void render_equals_the_canvas_data();
@@ -338,6 +340,48 @@ void TestCommandLine::editor_still_starts_with_toolkit_options()
     const Result r = run({QStringLiteral("-platform"), QStringLiteral("offscreen")}, {}, config);
     QCOMPARE(r.status, 0);
     QVERIFY2(r.out.contains("first-paint-us "), r.out.constData());
+}
+
+void TestCommandLine::editor_without_a_display_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("platform"); // QT_QPA_PLATFORM, or none when empty
+    QTest::addColumn<bool>("starts");      // the editor runs to its first frame
+
+    QTest::newRow("no arguments") << QStringList{} << QString() << false;
+    QTest::newRow("a file name") << QStringList{"valid.txt"} << QString() << false;
+    QTest::newRow("-platform without its value") << QStringList{"-platform"} << QString() << false;
+    QTest::newRow("platform chosen by -platform")
+        << QStringList{"-platform", "offscreen"} << QString() << true;
+    QTest::newRow("platform chosen by QT_QPA_PLATFORM") << QStringList{} << "offscreen" << true;
+}
+
+// Without a display the window cannot open: one line and status 1, where the
+// toolkit would abort with a core dump; a platform chosen still starts.
+void TestCommandLine::editor_without_a_display()
+{
+#if !defined(Q_OS_UNIX) || defined(Q_OS_DARWIN)
+    QSKIP("the window system needs no display variable here");
+#else
+    QFETCH(QStringList, args);
+    QFETCH(QString, platform);
+    QFETCH(bool, starts);
+    QProcessEnvironment extra;
+    QTemporaryDir settings;
+    extra.insert(QStringLiteral("XDG_CONFIG_HOME"), settings.path());
+    if (!platform.isEmpty())
+        extra.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+    const Result r = run(args, {}, extra);
+    if (starts) {
+        QCOMPARE(r.status, 0);
+        QVERIFY2(r.out.contains("first-paint-us "), r.out.constData());
+        return;
+    }
+    QCOMPARE(r.status, 1);
+    QCOMPARE(r.out, QByteArray("pwkeditor: cannot open a window: no display is set (DISPLAY); "
+                               "--check and --render need none\n"));
+    QCOMPARE(r.err, QByteArray());
+#endif
 }
 
 void TestCommandLine::render_pixels_data()

@@ -215,18 +215,30 @@ std::optional<int> CommandLine::check_editor_start(const QStringList &arguments)
     return std::nullopt;
 }
 
+// Whether an option the toolkit reads before anything else names `option`'s
+// value ("-platform offscreen"); the toolkit takes one dash or two.
+bool toolkit_option_given(int argc, char **argv, const QByteArray &option)
+{
+    for (int i = 1; i + 1 < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (arg == '-' + option || arg == "--" + option)
+            return true;
+    }
+    return false;
+}
+
+bool platform_chosen(int argc, char **argv)
+{
+    return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")
+           || toolkit_option_given(argc, argv, "platform");
+}
+
 // Drawing needs a platform; where the user chose none, one that needs no
 // display, so thumbnails work on a build server.
 void default_to_offscreen(int argc, char **argv)
 {
-    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        return;
-    for (int i = 1; i < argc; ++i) {
-        const QByteArray arg(argv[i]);
-        if (arg == "-platform" || arg == "--platform")
-            return;
-    }
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!platform_chosen(argc, argv))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
 } // namespace
@@ -246,6 +258,27 @@ std::optional<int> run_command_line(int &argc, char **argv)
     }
     QCoreApplication::setApplicationVersion(version_text());
     return command_line.run(QCoreApplication::arguments());
+}
+
+std::optional<int> refuse_without_display(int argc, char **argv)
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN) && !defined(Q_OS_ANDROID)
+    // Here the toolkit's default platform is X11 (or Wayland), which needs one
+    // of these; macOS and Windows draw without.
+    const bool display = !qEnvironmentVariableIsEmpty("DISPLAY")
+                         || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+                         || !qEnvironmentVariableIsEmpty("WAYLAND_SOCKET")
+                         || toolkit_option_given(argc, argv, "display");
+    if (!display && !platform_chosen(argc, argv)) {
+        print_diagnostic(QStringLiteral("pwkeditor: cannot open a window: no display is set "
+                                        "(DISPLAY); --check and --render need none"));
+        return 1;
+    }
+#else
+    Q_UNUSED(argc);
+    Q_UNUSED(argv);
+#endif
+    return std::nullopt;
 }
 
 std::optional<int> refuse_unknown_options(const QStringList &arguments)
