@@ -10,8 +10,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QLocalServer>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+#endif
 
 #include <initializer_list>
 #include <memory>
@@ -73,6 +80,8 @@ private slots:
     void usage_errors();
     void help_and_version();
     void editor_still_starts_with_toolkit_options();
+    void editor_without_a_display_data();
+    void editor_without_a_display();
     void render_pixels_data();
     void render_pixels();
     void render_equals_the_canvas_data();
@@ -80,6 +89,10 @@ private slots:
     void render_cell_size_guard_data();
     void render_cell_size_guard();
     void render_errors();
+    void render_never_replaces_what_is_no_file_data();
+    void render_never_replaces_what_is_no_file();
+    void render_onto_its_own_level_data();
+    void render_onto_its_own_level();
 
 private:
     Result run(const QStringList &args, const QString &exe = {},
@@ -265,6 +278,9 @@ void TestCommandLine::usage_errors_data()
     QTest::newRow("a cell size that is no number")
         << QStringList{"--render", "valid.txt", "--output", "x.png", "--cell-size", "big"}
         << "Invalid cell size 'big'." << false;
+    QTest::newRow("a cell size that is no whole number")
+        << QStringList{"--render", "valid.txt", "--output", "x.png", "--cell-size", "20.5"}
+        << "Invalid cell size '20.5'." << false;
     QTest::newRow("an extra argument to --render")
         << QStringList{"--render", "valid.txt", "--output", "x.png", "extra"}
         << "Unexpected argument 'extra'." << false;
@@ -324,6 +340,48 @@ void TestCommandLine::editor_still_starts_with_toolkit_options()
     const Result r = run({QStringLiteral("-platform"), QStringLiteral("offscreen")}, {}, config);
     QCOMPARE(r.status, 0);
     QVERIFY2(r.out.contains("first-paint-us "), r.out.constData());
+}
+
+void TestCommandLine::editor_without_a_display_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("platform"); // QT_QPA_PLATFORM, or none when empty
+    QTest::addColumn<bool>("starts");      // the editor runs to its first frame
+
+    QTest::newRow("no arguments") << QStringList{} << QString() << false;
+    QTest::newRow("a file name") << QStringList{"valid.txt"} << QString() << false;
+    QTest::newRow("-platform without its value") << QStringList{"-platform"} << QString() << false;
+    QTest::newRow("platform chosen by -platform")
+        << QStringList{"-platform", "offscreen"} << QString() << true;
+    QTest::newRow("platform chosen by QT_QPA_PLATFORM") << QStringList{} << "offscreen" << true;
+}
+
+// Without a display the window cannot open: one line and status 1, where the
+// toolkit would abort with a core dump; a platform chosen still starts.
+void TestCommandLine::editor_without_a_display()
+{
+#if !defined(Q_OS_UNIX) || defined(Q_OS_DARWIN)
+    QSKIP("the window system needs no display variable here");
+#else
+    QFETCH(QStringList, args);
+    QFETCH(QString, platform);
+    QFETCH(bool, starts);
+    QProcessEnvironment extra;
+    QTemporaryDir settings;
+    extra.insert(QStringLiteral("XDG_CONFIG_HOME"), settings.path());
+    if (!platform.isEmpty())
+        extra.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+    const Result r = run(args, {}, extra);
+    if (starts) {
+        QCOMPARE(r.status, 0);
+        QVERIFY2(r.out.contains("first-paint-us "), r.out.constData());
+        return;
+    }
+    QCOMPARE(r.status, 1);
+    QCOMPARE(r.out, QByteArray("pwkeditor: cannot open a window: no display is set (DISPLAY); "
+                               "--check and --render need none\n"));
+    QCOMPARE(r.err, QByteArray());
+#endif
 }
 
 void TestCommandLine::render_pixels_data()
@@ -427,6 +485,9 @@ void TestCommandLine::render_cell_size_guard_data()
     QTest::newRow("0 draws at 20") << "0" << QSize(1161, 361);
     QTest::newRow("-5 draws at 20") << "-5" << QSize(1161, 361);
     QTest::newRow("201 draws at 20") << "201" << QSize(1161, 361);
+    QTest::newRow("beyond int draws at 20") << "99999999999" << QSize(1161, 361);
+    QTest::newRow("beyond 64 bits draws at 20") << "+99999999999999999999999" << QSize(1161, 361);
+    QTest::newRow("far below 1 draws at 20") << "-99999999999999999999999" << QSize(1161, 361);
     QTest::newRow("13 is honoured") << "13" << QSize(755, 235);
 }
 
@@ -475,8 +536,99 @@ void TestCommandLine::render_errors()
     r = run(render + QStringList{QStringLiteral("valid.txt"), QStringLiteral("--output"),
                                  QStringLiteral("pack")});
     QCOMPARE(r.status, 2);
-    QVERIFY2(r.out.startsWith("pack: Could not save: "), r.out.constData());
+    QCOMPARE(r.out, QByteArray("pack: Could not save: the path is a folder, not a file\n"));
     QVERIFY(QFileInfo(path(QStringLiteral("pack"))).isDir());
+}
+
+void TestCommandLine::render_never_replaces_what_is_no_file_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("FIFO") << "fifo";
+    QTest::newRow("link to a FIFO") << "link";
+    QTest::newRow("socket") << "socket";
+    QTest::newRow("device node") << "device";
+}
+
+// Run as root with --output /dev/null, a rename over it would replace the
+// system's own; a node of the test's own stands in for it here.
+void TestCommandLine::render_never_replaces_what_is_no_file()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("FIFOs, sockets and device nodes");
+#else
+    QFETCH(QString, kind);
+    QTemporaryDir nodes;
+    const QString out = QDir(nodes.path()).filePath(QStringLiteral("out.png"));
+    const QByteArray native = QFile::encodeName(out);
+    QLocalServer socket;
+    if (kind == u"fifo") {
+        QVERIFY(::mkfifo(native.constData(), 0600) == 0);
+    } else if (kind == u"link") {
+        const QString fifo = QDir(nodes.path()).filePath(QStringLiteral("fifo"));
+        QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+        QVERIFY(QFile::link(fifo, out));
+    } else if (kind == u"socket") {
+        QVERIFY(socket.listen(out));
+    } else if (::mknod(native.constData(), S_IFCHR | 0600, makedev(1, 3)) != 0) {
+        QSKIP("this system does not let the test make a device node");
+    }
+    struct stat before {};
+    QVERIFY(::stat(native.constData(), &before) == 0);
+
+    const Result r = run({QStringLiteral("--render"), QStringLiteral("valid.txt"),
+                          QStringLiteral("--output"), out});
+    QCOMPARE(r.status, 2);
+    QCOMPARE(QString::fromUtf8(r.out),
+             out + QStringLiteral(": Could not save: the path is no regular file (a pipe, a "
+                                  "device or a socket)\n"));
+    struct stat after {};
+    QVERIFY(::stat(native.constData(), &after) == 0);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_mode, before.st_mode);
+    QCOMPARE(QFileInfo(out).isSymLink(), kind == u"link");
+#endif
+}
+
+void TestCommandLine::render_onto_its_own_level_data()
+{
+    QTest::addColumn<QString>("output"); // beside self.txt, the level drawn
+    QTest::addColumn<QString>("link");   // "symbolic" or "hard": output made a link to self.txt
+    QTest::newRow("the same name") << "self.txt" << "";
+    QTest::newRow("another spelling") << "./pack/../self.txt" << "";
+    QTest::newRow("a symbolic link to it") << "alias.png" << "symbolic";
+    QTest::newRow("a hard link to it") << "twin.png" << "hard";
+}
+
+void TestCommandLine::render_onto_its_own_level()
+{
+    QFETCH(QString, output);
+    QFETCH(QString, link);
+    const QString level = path(QStringLiteral("self.txt"));
+    const QByteArray text = read_file(path(QStringLiteral("valid.txt")));
+    write_file(level, text);
+    const QString target = path(output);
+    if (!link.isEmpty())
+        QFile::remove(target);
+    if (link == u"symbolic")
+        QVERIFY(QFile::link(level, target));
+#ifdef Q_OS_UNIX
+    if (link == u"hard")
+        QVERIFY(::link(QFile::encodeName(level).constData(), QFile::encodeName(target).constData())
+                == 0);
+#else
+    if (link == u"hard")
+        QSKIP("hard links");
+#endif
+
+    const Result r = run({QStringLiteral("--render"), QStringLiteral("self.txt"),
+                          QStringLiteral("--output"), output});
+    QCOMPARE(r.status, 2);
+    QCOMPARE(QString::fromUtf8(r.out),
+             output + QStringLiteral(": Could not save: the output is the level file itself\n"));
+    QCOMPARE(read_file(level), text);
+    QCOMPARE(read_file(target), text);
+    QFile::remove(target);
+    QFile::remove(level);
 }
 
 PWK_TEST_MAIN(TestCommandLine)

@@ -1,5 +1,5 @@
-// How the level browser and the Tips box are laid out on real screens: two
-// offscreen screens, one wide and one narrow.
+// How the level browser is laid out on real screens: two offscreen screens,
+// one wide and one narrow.
 #include "dialogs.h"
 #include "editor_fixture.h"
 #include "level_widget.h"
@@ -7,17 +7,10 @@
 #include "scripted_dialogs.h"
 #include "test_support.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QFile>
-#include <QLabel>
 #include <QListWidget>
-#include <QMessageBox>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QSplitter>
-#include <QTextBlock>
-#include <QTextDocument>
-#include <QTextLayout>
 
 #include <algorithm>
 
@@ -30,7 +23,6 @@ private slots:
 
     void browser_list_starts_250_wide_where_the_screen_allows_data();
     void browser_list_starts_250_wide_where_the_screen_allows();
-    void wrapped_tips_keep_their_indent();
 };
 
 void TestDialogLayout::initTestCase()
@@ -86,53 +78,6 @@ void TestDialogLayout::browser_list_starts_250_wide_where_the_screen_allows()
         QCOMPARE(browser._list_widget->width(), list_width);
     else
         QVERIFY(browser._list_widget->width() > 0);
-}
-
-// The Tips box as Qt lays out its text: where a tip wraps, the wrapped lines
-// start under the tip's first word, not under its bullet.
-void TestDialogLayout::wrapped_tips_keep_their_indent()
-{
-    editor->_action_tips();
-    QCOMPARE(dialogs->asked.size(), 1);
-    const QString text = dialogs->asked[0].text;
-
-    QMessageBox box(QMessageBox::Information, QStringLiteral("Tips"), text);
-    auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
-    QVERIFY(label);
-    QTextDocument document;
-    document.setDefaultFont(label->font());
-    if (label->textFormat() == Qt::RichText
-        || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text)))
-        document.setHtml(text);
-    else
-        document.setPlainText(text);
-    // Narrow enough that the longer tips wrap.
-    document.setTextWidth(label->fontMetrics().horizontalAdvance(QStringLiteral("M")) * 22);
-    document.documentLayout(); // lays the text out
-
-    int tips = 0;
-    int wrapped = 0;
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        const QString line = block.text();
-        const qsizetype first_word = line.indexOf(QRegularExpression(QStringLiteral("[A-Z]")));
-        if (first_word < 0 || line.startsWith(u"Tips for"))
-            continue;
-        ++tips;
-        const QTextLayout *layout = block.layout();
-        const qreal indent = layout->lineForTextPosition(int(first_word)).cursorToX(int(first_word));
-        for (int i = 1; i < layout->lineCount(); ++i) {
-            ++wrapped;
-            const QTextLine next = layout->lineAt(i);
-            QVERIFY2(qAbs(next.cursorToX(next.textStart()) - indent) < 1.0,
-                     qPrintable(QStringLiteral("\"%1\" line %2 starts at %3, the tip at %4")
-                                    .arg(line)
-                                    .arg(i)
-                                    .arg(next.cursorToX(next.textStart()))
-                                    .arg(indent)));
-        }
-    }
-    QCOMPARE(tips, 6);
-    QVERIFY(wrapped > 0);
 }
 
 // Two screens side by side: 1920 × 1080 and, to its right, 1280 × 800.

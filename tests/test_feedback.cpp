@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QToolTip>
 #include <QTreeWidget>
@@ -432,6 +433,12 @@ void TestFeedback::long_platform_is_outlined_and_candy_names_no_cell()
 void TestFeedback::reference_lists_every_key_of_the_tables()
 {
     make(20);
+    // A step to undo: the Undo entry's text now names it.
+    press(cell_rect(20, 5, 20).center());
+    QCOMPARE(editor->_undo_action->text(), QStringLiteral("Undo Paint"));
+    // Undo's keys as X11 binds them: F14 stands for a Sun keyboard's Undo key.
+    editor->_undo_action->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Z), QKeySequence(Qt::Key_F14)});
     // The entry is the Help menu's last.
     QMenu *help = nullptr;
     for (QAction *action : editor->menuBar()->actions())
@@ -491,11 +498,20 @@ void TestFeedback::reference_lists_every_key_of_the_tables()
                           "Gate right"}));
     QCOMPARE(tools_of_key.value(QStringLiteral("E")), QStringList{"Eraser"});
 
+    const QString all_lines = menu_lines.join(QLatin1Char('\n'));
     for (const QString &line : {QStringLiteral("Ctrl+O|File \u203a Open\u2026"),
                                 QStringLiteral("Ctrl+S|File \u203a Save"),
                                 QStringLiteral("Ctrl+Shift+S|File \u203a Save As\u2026"),
-                                QStringLiteral("Ctrl+Q|File \u203a Quit")})
-        QVERIFY2(menu_lines.contains(line), qPrintable(menu_lines.join(QLatin1Char('\n'))));
+                                QStringLiteral("Ctrl+Q|File \u203a Quit"),
+                                QStringLiteral("Ctrl+Z|Edit \u203a Undo"),
+                                QStringLiteral("Ctrl+Shift+Z|Edit \u203a Redo"),
+                                QStringLiteral("Ctrl+Y|Edit \u203a Redo")})
+        QVERIFY2(menu_lines.contains(line), qPrintable(all_lines));
+    // Neither the step's name nor the platform's aliases for keys no ordinary
+    // keyboard has (X11 binds F14 to Undo, after a Sun keyboard's Undo key).
+    QVERIFY2(!all_lines.contains(QStringLiteral("Paint")), qPrintable(all_lines));
+    static const QRegularExpression beyond_f12(QStringLiteral("\\bF(1[3-9]|2[0-9]|3[0-5])\\b"));
+    QVERIFY2(!all_lines.contains(beyond_f12), qPrintable(all_lines));
 }
 
 // The README's keyboard table, between its two marker comments, says what the

@@ -51,6 +51,8 @@ private slots:
     void client_that_never_reads();
     void many_clients_at_once();
     void idle_connections_cannot_use_up_descriptors();
+    void large_answers_wait_for_room();
+    void waiting_request_is_dropped_at_its_deadline();
     void level_changes_while_serving();
 
     void stop_with_idle_connections_and_requests_arriving();
@@ -589,6 +591,71 @@ void TestLevelServer::idle_connections_cannot_use_up_descriptors()
     // The oldest peers were let go; the newest are still open.
     QVERIFY(peers.front().closed_by_peer(5000));
     QVERIFY(!peers.back().closed_by_peer(100));
+}
+
+namespace {
+
+// A recent level as large as the server reads: 4 MiB of lines.
+QByteArray largest_level()
+{
+    QByteArray line(63, 'X');
+    line += '\n';
+    return line.repeated(4 * 1024 * 1024 / line.size());
+}
+
+} // namespace
+
+// Once the bytes queued for peers that do not read reach the bound, a large
+// answer waits until one of them is done; small answers never wait.
+void TestLevelServer::large_answers_wait_for_room()
+{
+    start({.request_timeout = 60s, .answer_timeout = 60s, .max_queued_bytes = 1 << 20});
+    const QByteArray level = largest_level();
+    add_recent("big/level", level);
+    const QByteArray request = get_request("/recentlevel?key=level");
+
+    RawClient stalled(server_->port(), 4096);
+    QVERIFY(stalled.send(request));
+    QByteArray raw;
+    QVERIFY(stalled.read_some(&raw)); // its 4 MiB are on their way, and stay queued
+
+    RawClient waiting(server_->port());
+    QVERIFY(waiting.send(request));
+    RawClient gone(server_->port());
+    QVERIFY(gone.send(request));
+    QByteArray waited;
+    QVERIFY(!waiting.read_to_end(&waited, 500));
+    QCOMPARE(waited, QByteArray());
+    // Small answers go out meanwhile.
+    QCOMPARE(get("/pklevel.txt"), QByteArray("LEVEL-A\n"));
+    QCOMPARE(get("/recentlist"), QByteArray("level\n"));
+    // One that waits may go away; nothing is sent to it later.
+    gone.reset();
+
+    // The stalled peer gives up, and the first in line is answered in full.
+    stalled.reset();
+    QVERIFY(waiting.read_to_end(&waited));
+    QCOMPARE(parse_answer(waited).body, level);
+    QCOMPARE(get("/recentlevel?key=level"), level);
+}
+
+// A request that waits for room is given up like one that never completes.
+void TestLevelServer::waiting_request_is_dropped_at_its_deadline()
+{
+    start({.request_timeout = 300ms, .answer_timeout = 60s, .max_queued_bytes = 1 << 20});
+    add_recent("big/level", largest_level());
+    const QByteArray request = get_request("/recentlevel?key=level");
+    RawClient stalled(server_->port(), 4096);
+    QVERIFY(stalled.send(request));
+    QByteArray raw;
+    QVERIFY(stalled.read_some(&raw));
+
+    RawClient waiting(server_->port());
+    QVERIFY(waiting.send(request));
+    QByteArray waited;
+    QVERIFY(waiting.read_to_end(&waited)); // closed by the server
+    QCOMPARE(waited, QByteArray());
+    QCOMPARE(get("/pklevel.txt"), QByteArray("LEVEL-A\n"));
 }
 
 void TestLevelServer::level_changes_while_serving()

@@ -1,6 +1,7 @@
 // Files that are no level: a FIFO, a device, a folder, a huge file, a symbolic
 // link. Every place that reads a file whole must refuse them at once, with its
-// usual error, and never block or fill the memory.
+// usual error, and never block or fill the memory; every place that writes a
+// file whole must refuse to replace what is no regular file.
 #include "cloud_service.h"
 #include "dialogs.h"
 #include "editor_fixture.h"
@@ -9,20 +10,24 @@
 #include "prefs.h"
 #include "pwkeditor.h"
 #include "raw_client.h"
+#include "recovery_file.h"
 #include "scripted_dialogs.h"
 #include "stdout_capture.h"
 #include "test_support.h"
+#include "text_file_writer.h"
 #include "utf8_text.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
+#include <QLocalServer>
 #include <QUrl>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #endif
 
@@ -77,6 +82,22 @@ private:
     std::atomic<bool> unblocked_{false};
     std::thread thread_;
 };
+
+// What a path leads to after links: its kind and its inode, which a rename
+// over it would change.
+struct Node {
+    mode_t type = 0;
+    ino_t inode = 0;
+    bool operator==(const Node &) const = default;
+};
+
+Node node_at(const QString &path)
+{
+    struct stat seen {};
+    if (::stat(QFile::encodeName(path).constData(), &seen) != 0)
+        return {};
+    return {mode_t(seen.st_mode & S_IFMT), seen.st_ino};
+}
 #endif
 
 } // namespace
@@ -99,15 +120,22 @@ private slots:
     void cloud_uploads();
     void level_server_data();
     void level_server();
-    void level_server_refuses_a_link_swapped_in();
+    void level_server_follows_links_data();
+    void level_server_follows_links();
+    void writers_data();
+    void writers();
 
 private:
     QString path(const QString &name) const { return QDir(tmp->path()).filePath(name); }
     // Makes the file of one kind; its path.
     QString make(const QString &kind);
     void add_rows();
+    // Puts something that is no regular file at `at`; false when this system
+    // (or this user) cannot make it.
+    bool make_node(const QString &kind, const QString &at);
 
     std::unique_ptr<HttpTestServer> cloud_;
+    std::vector<std::unique_ptr<QLocalServer>> sockets_;
 };
 
 void TestSpecialFiles::init()
@@ -119,6 +147,7 @@ void TestSpecialFiles::init()
 
 void TestSpecialFiles::cleanup()
 {
+    sockets_.clear();
     cloud_.reset();
     stop();
 }
@@ -154,8 +183,7 @@ QString TestSpecialFiles::make(const QString &kind)
     return {};
 }
 
-// "error" is the reader's error, empty when the file reads. The level server
-// hands out none of them.
+// "error" is the reader's error, empty when the file reads.
 void TestSpecialFiles::add_rows()
 {
     QTest::addColumn<QString>("kind");
@@ -319,14 +347,16 @@ void TestSpecialFiles::level_server_data()
     add_rows();
 }
 
-// The recent level answer is 200 with an empty body, at once; the server
-// thread stays free for the next request, and stops when asked.
+// The recent level answer is 200 with an empty body, at once, for all but the
+// level behind a link; the server thread stays free for the next request, and
+// stops when asked.
 void TestSpecialFiles::level_server()
 {
 #ifndef Q_OS_UNIX
     QSKIP("FIFOs and devices");
 #else
     QFETCH(QString, kind);
+    QFETCH(QString, error);
     const QString file = make(kind);
     prefs::add_to_recent(file);
     LevelServer server(LevelSources{[] { return QByteArray("LEVEL\n"); },
@@ -343,8 +373,8 @@ void TestSpecialFiles::level_server()
         parse_answer(exchange(server.port(), "GET /recentlevel?key=" + key + " HTTP/1.0\r\n\r\n"));
     QVERIFY(!watchdog.had_to_unblock());
     QCOMPARE(answer.status_line, QByteArray("HTTP/1.0 200 OK"));
-    QCOMPARE(answer.body, QByteArray());
-    QCOMPARE(answer.header("Content-Length"), QByteArray("0"));
+    QCOMPARE(answer.body, error.isEmpty() ? LEVEL : QByteArray());
+    QCOMPARE(answer.header("Content-Length"), QByteArray::number(answer.body.size()));
     const ParsedAnswer next =
         parse_answer(exchange(server.port(), "GET /pklevel.txt HTTP/1.0\r\n\r\n"));
     QCOMPARE(next.body, QByteArray("LEVEL\n"));
@@ -353,36 +383,147 @@ void TestSpecialFiles::level_server()
 #endif
 }
 
-// A recent level that is later replaced by a link to another file of the
-// user's is not handed to the network.
-void TestSpecialFiles::level_server_refuses_a_link_swapped_in()
+void TestSpecialFiles::level_server_follows_links_data()
+{
+    QTest::addColumn<QString>("recent"); // the recent entry, under the temporary folder
+    QTest::addColumn<QString>("served"); // "level" or "nothing"
+    QTest::newRow("link to a level in another folder") << "mine/castle" << "level";
+    QTest::newRow("link to a FIFO") << "mine/pipe" << "nothing";
+    QTest::newRow("link to a folder") << "mine/folder" << "nothing";
+    QTest::newRow("link to a 5 MiB file") << "mine/huge" << "nothing";
+    QTest::newRow("link in a parent folder") << "linked/castle" << "level";
+    QTest::newRow("link in a parent folder, then a FIFO") << "linked/pipe" << "nothing";
+}
+
+// Recent levels behind links are served as Open reads them: only what turns
+// out to be a regular file of at most 4 MiB, wherever the links lead.
+void TestSpecialFiles::level_server_follows_links()
 {
 #ifndef Q_OS_UNIX
-    QSKIP("symbolic links");
+    QSKIP("symbolic links and FIFOs");
 #else
-    const QString level = path(QStringLiteral("castle"));
-    write_file(level, LEVEL);
-    prefs::add_to_recent(level);
-    const QString secret = path(QStringLiteral("private/notes.txt"));
-    write_file(secret, "private notes\n");
+    QFETCH(QString, recent);
+    QFETCH(QString, served);
+    // elsewhere/ holds the real things; mine/ links to each; linked/ is a link to elsewhere/.
+    write_file(path(QStringLiteral("elsewhere/castle")), LEVEL);
+    QVERIFY(::mkfifo(QFile::encodeName(path(QStringLiteral("elsewhere/pipe"))).constData(), 0600)
+            == 0);
+    QVERIFY(QDir().mkpath(path(QStringLiteral("elsewhere/folder"))));
+    write_file(path(QStringLiteral("elsewhere/huge")), LEVEL + QByteArray(5 * 1024 * 1024, 'X'));
+    QVERIFY(QDir().mkpath(path(QStringLiteral("mine"))));
+    for (const char *name : {"castle", "pipe", "folder", "huge"})
+        QVERIFY(QFile::link(path(QStringLiteral("elsewhere/") + QLatin1String(name)),
+                            path(QStringLiteral("mine/") + QLatin1String(name))));
+    QVERIFY(QFile::link(path(QStringLiteral("elsewhere")), path(QStringLiteral("linked"))));
+    prefs::add_to_recent(path(recent));
+
     LevelServer server(LevelSources{{}, recent_files_from_settings()});
     LevelServer::Options options;
     options.port = 0;
     options.loopback_only = true;
     QVERIFY(server.start(options));
-    QCOMPARE(parse_answer(exchange(server.port(), "GET /recentlevel?key=castle HTTP/1.0\r\n\r\n")).body,
-             LEVEL);
-
-    QVERIFY(QFile::remove(level));
-    QVERIFY(QFile::link(secret, level));
-    QCOMPARE(read_file(level), QByteArray("private notes\n"));
+    const QByteArray name = QFileInfo(recent).fileName().toUtf8();
+    FifoWatchdog watchdog(path(QStringLiteral("elsewhere/pipe")));
     const ParsedAnswer answer =
-        parse_answer(exchange(server.port(), "GET /recentlevel?key=castle HTTP/1.0\r\n\r\n"));
+        parse_answer(exchange(server.port(), "GET /recentlevel?key=" + name + " HTTP/1.0\r\n\r\n"));
+    QVERIFY(!watchdog.had_to_unblock());
     QCOMPARE(answer.status_line, QByteArray("HTTP/1.0 200 OK"));
-    QCOMPARE(answer.body, QByteArray());
-    // The list still names it: only its content is kept back.
+    QCOMPARE(answer.body, served == u"level" ? LEVEL : QByteArray());
+    // The list names it either way.
     QCOMPARE(parse_answer(exchange(server.port(), "GET /recentlist HTTP/1.0\r\n\r\n")).body,
-             QByteArray("castle\n"));
+             name + '\n');
+#endif
+}
+
+bool TestSpecialFiles::make_node(const QString &kind, const QString &at)
+{
+#ifndef Q_OS_UNIX
+    Q_UNUSED(kind);
+    Q_UNUSED(at);
+    return false;
+#else
+    const QByteArray native = QFile::encodeName(at);
+    if (kind.startsWith(u"link to ")) {
+        const QString real = at + QStringLiteral(".real");
+        return make_node(kind.mid(8), real) && QFile::link(real, at);
+    }
+    if (kind == u"fifo")
+        return ::mkfifo(native.constData(), 0600) == 0;
+    if (kind == u"folder")
+        return QDir().mkpath(at);
+    if (kind == u"socket") {
+        auto server = std::make_unique<QLocalServer>();
+        server->setSocketOptions(QLocalServer::UserAccessOption);
+        if (!server->listen(at))
+            return false;
+        sockets_.push_back(std::move(server));
+        return true;
+    }
+    if (kind == u"device") // a node of its own for /dev/null, never the real one
+        return ::mknod(native.constData(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+    return false;
+#endif
+}
+
+void TestSpecialFiles::writers_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("FIFO") << "fifo" << NOT_A_FILE;
+    QTest::newRow("link to a FIFO") << "link to fifo" << NOT_A_FILE;
+    QTest::newRow("socket") << "socket" << NOT_A_FILE;
+    QTest::newRow("device node") << "device" << NOT_A_FILE;
+    QTest::newRow("link to a device node") << "link to device" << NOT_A_FILE;
+    QTest::newRow("folder") << "folder" << A_FOLDER;
+    QTest::newRow("link to a folder") << "link to folder" << A_FOLDER;
+}
+
+// Save, Save As and the recovery copy refuse with the readers' words and leave
+// the node where it was, as it was.
+void TestSpecialFiles::writers()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("FIFOs, sockets and device nodes");
+#else
+    QFETCH(QString, kind);
+    QFETCH(QString, error);
+    const QString target = path(QStringLiteral("target.lvl"));
+    if (!make_node(kind, target))
+        QSKIP("this system does not let the test make one");
+    const Node before = node_at(target);
+    QVERIFY(before.type != 0 && before.type != S_IFREG);
+
+    const WriteResult written = write_text_file(target, QString::fromUtf8(LEVEL));
+    QVERIFY(!written.ok);
+    QCOMPARE(written.error, error);
+
+    editor->grid[1][1] = CANDY_RED; // a level Save lets through
+    editor->_current_file = target;
+    editor->_saved = false;
+    editor->_action_save();
+    dialogs->file_answers << target;
+    dialogs->button_answers << QMessageBox::Save;
+    editor->_action_save_as();
+    const QString box = QStringLiteral("Error|Could not save: ") + error;
+    QCOMPARE(dialogs->messages(),
+             (QStringList{box, QStringLiteral("Overwrite?|Overwrite existing file?"), box}));
+    QVERIFY(!editor->_saved);
+    QCOMPARE(prefs::get_recent_files(), QStringList());
+    QCOMPARE(node_at(target), before);
+    QCOMPARE(QFileInfo(target).isSymLink(), kind.startsWith(u"link to "));
+
+    StdoutCapture out;
+    RecoveryWriter recovery(path(QStringLiteral("recovery")));
+    QVERIFY(QDir().mkpath(path(QStringLiteral("recovery"))));
+    QVERIFY(make_node(kind, recovery.path()));
+    const Node recovery_before = node_at(recovery.path());
+    recovery.write(RecoverySnapshot{QString::fromUtf8(LEVEL), QString(),
+                                    QDateTime::currentDateTimeUtc()});
+    recovery.wait();
+    QCOMPARE(recovery.writes(), 0);
+    QCOMPARE(out.lines(), QStringList{QStringLiteral("Could not write the recovery file %1: %2")
+                                          .arg(QDir::toNativeSeparators(recovery.path()), error)});
+    QCOMPARE(node_at(recovery.path()), recovery_before);
 #endif
 }
 

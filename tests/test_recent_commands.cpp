@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTextDocument>
 
 class TestRecentCommands : public QObject, protected EditorFixture {
     Q_OBJECT
@@ -232,16 +233,18 @@ void TestRecentCommands::tips_text()
     QCOMPARE(dialogs->asked.size(), 1);
     QCOMPARE(dialogs->asked[0].icon, QMessageBox::Information);
     QCOMPARE(dialogs->asked[0].title, QStringLiteral("Tips"));
-    // A bulleted list, so wrapped tips keep their indent (test_dialog_layout).
+    // Seven plain lines; the tips start with two spaces and a bullet.
     const QString expected = QStringLiteral(
-        "<p>Tips for creating levels:</p><ul>"
-        "<li>There must be exactly one bear and one door.</li>"
-        "<li>There must be at least one candy.</li>"
-        "<li>Performance may degrade with many bunnies and moving platforms.</li>"
-        "<li>Moving platforms can be no more than 6 blocks wide.</li>"
-        "<li>Scaredy bunnies have red feet.</li>"
-        "<li>Smart bunnies have blue feet.</li></ul>");
+        "Tips for creating levels:\n"
+        "  \u2022 There must be exactly one bear and one door.\n"
+        "  \u2022 There must be at least one candy.\n"
+        "  \u2022 Performance may degrade with many bunnies and moving platforms.\n"
+        "  \u2022 Moving platforms can be no more than 6 blocks wide.\n"
+        "  \u2022 Scaredy bunnies have red feet.\n"
+        "  \u2022 Smart bunnies have blue feet.");
     QCOMPARE(dialogs->asked[0].text, expected);
+    // The message box takes it as plain text, spaces and all.
+    QVERIFY(!Qt::mightBeRichText(dialogs->asked[0].text));
 }
 
 PWK_TEST_MAIN(TestRecentCommands)

@@ -14,6 +14,8 @@ int main(int argc, char *argv[])
     // --check, --render, --help and --version: no window, no display needed.
     if (const std::optional<int> status = run_command_line(argc, argv))
         return *status;
+    if (const std::optional<int> status = refuse_without_display(argc, argv))
+        return *status;
 
     QApplication app(argc, argv);
     if (const std::optional<int> status = refuse_unknown_options(QApplication::arguments()))

@@ -10,3 +10,7 @@ std::optional<qint64> parse_integer(QStringView text);
 
 // The same, for values that must fit an int.
 std::optional<int> parse_int(QStringView text);
+
+// The same, but a whole number beyond an int's range, however many digits it
+// has, comes back as the int nearest to it (its minimum or maximum).
+std::optional<int> parse_int_clamped(QStringView text);

@@ -1,5 +1,5 @@
-// The operating system's own calls: reading only what is a regular file, and
-// the two socket steps Qt lacks.
+// The operating system's own calls: reading only what is a regular file,
+// telling files apart, and the two socket steps Qt lacks.
 #include "platform.h"
 
 #include <QFile>
@@ -25,6 +25,16 @@ QString too_large(qint64 max_bytes)
 }
 
 } // namespace
+
+// QFileInfo follows links and, on every platform, calls a file only what the
+// system calls a regular file; no call of our own is needed.
+QString why_not_replaceable(const QString &path)
+{
+    const QFileInfo target(path);
+    if (!target.exists() || target.isFile())
+        return {};
+    return not_a_file(target.isDir());
+}
 
 #ifdef Q_OS_UNIX
 
@@ -115,7 +125,26 @@ bool read_regular_file(const QString &path, FileLinks links, qint64 max_bytes, Q
     return ok;
 }
 
+// The same device and inode: one file whatever the links, the spelling or the
+// file system's case rules.
+bool same_file(const QString &a, const QString &b)
+{
+    struct stat first {};
+    struct stat second {};
+    return ::stat(QFile::encodeName(a).constData(), &first) == 0
+           && ::stat(QFile::encodeName(b).constData(), &second) == 0
+           && first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
 #else
+
+// Windows' own file systems ignore case.
+bool same_file(const QString &a, const QString &b)
+{
+    const QString first = QFileInfo(a).canonicalFilePath();
+    return !first.isEmpty()
+           && first.compare(QFileInfo(b).canonicalFilePath(), Qt::CaseInsensitive) == 0;
+}
 
 // Elsewhere (Windows) pipes and devices do not live among ordinary files, so
 // the check of the path before opening it is all there is to do.

@@ -23,6 +23,17 @@ inline constexpr qint64 MAX_WHOLE_FILE_BYTES = 4 * 1024 * 1024;
 bool read_regular_file(const QString &path, FileLinks links, qint64 max_bytes, QByteArray *bytes,
                        QString *error);
 
+// Why a whole-file writer may not put a new file in the place of `path`: after
+// following links, it is a folder, a pipe, a device or a socket, worded as the
+// readers word it. Empty when it is a regular file or nothing is there. A
+// writer asks right before it makes its temporary file and again right before
+// that file takes the target's place.
+QString why_not_replaceable(const QString &path);
+
+// True when both paths lead, after links, to one and the same existing file,
+// however they are spelt.
+bool same_file(const QString &a, const QString &b);
+
 // What Qt's sockets do not offer, on the socket's native descriptor.
 
 // Ends the sending direction of a connected TCP socket (a FIN), keeping the

@@ -215,6 +215,10 @@ bool RecoveryFile::write(const RecoverySnapshot &snapshot, QString *error)
         _lock = std::move(lock);
     }
     const QByteArray bytes = encode_recovery(snapshot);
+    // Never a rename over a pipe or a device put in the file's place.
+    *error = why_not_replaceable(_path);
+    if (!error->isEmpty())
+        return false;
     QSaveFile file(_path);
     // Unbuffered, so a failure of the last bytes is reported here and not lost in commit().
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
@@ -223,6 +227,11 @@ bool RecoveryFile::write(const RecoverySnapshot &snapshot, QString *error)
     }
     if (file.write(bytes) != bytes.size()) {
         *error = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    *error = why_not_replaceable(_path);
+    if (!error->isEmpty()) {
         file.cancelWriting();
         return false;
     }

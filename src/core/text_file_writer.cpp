@@ -100,6 +100,10 @@ QString native_line_ends(const QString &text)
 WriteResult write_text_file(const QString &path, const QString &text)
 {
     WriteResult result;
+    // A rename over a device or a pipe would replace it (as root, even /dev/null).
+    result.error = why_not_replaceable(path);
+    if (!result.error.isEmpty())
+        return result;
     const QByteArray bytes = native_line_ends(text).toUtf8();
     const bool old_exists = QFileInfo::exists(path);
     QSaveFile file(path);
@@ -127,6 +131,14 @@ WriteResult write_text_file(const QString &path, const QString &text)
     if (result.error.isEmpty() && file.size() != bytes.size()) {
         result.error = QStringLiteral("the file could not be written in full");
         file.cancelWriting();
+    }
+    if (result.error.isEmpty()) {
+        // Swapped for one meanwhile?
+        result.error = why_not_replaceable(path);
+        if (!result.error.isEmpty()) {
+            file.cancelWriting();
+            return result;
+        }
     }
     if (result.error.isEmpty() && !file.commit())
         result.error = file.errorString();

@@ -8,7 +8,9 @@
 // target only once it is completely written, so a failed or interrupted write
 // leaves the previous file as it was. Where the folder allows no temporary
 // file but the target itself is writable, the file is written in place, in
-// an order that leaves the old bytes as they were when the write fails.
+// an order that leaves the old bytes as they were when the write fails. A
+// folder, a pipe, a device or a socket in the target's place (after links) is
+// never replaced.
 struct WriteResult {
     bool ok = false;
     // What went wrong, as the platform words it; where a file was there

@@ -166,6 +166,12 @@ Answer LevelHandler::do_GET(QByteArrayView target) const
     return a;
 }
 
+bool LevelHandler::may_be_large(QByteArrayView target)
+{
+    const auto parts = http_request::split_target(target);
+    return parts && parts->path == "/recentlevel";
+}
+
 QByteArray LevelHandler::recent_level(QByteArrayView query) const
 {
     const QString key = http_request::query_value(query, u"key");
@@ -175,9 +181,10 @@ QByteArray LevelHandler::recent_level(QByteArrayView query) const
         if (QFileInfo(path).fileName() != key)
             continue;
         // The newest file of that name decides, even when it cannot be read.
-        // Never a symbolic link: one put in place of a recent level could hand
-        // any file of the user's to the network.
-        const TextFileResult file = read_text_file(path, FileLinks::Refuse);
+        // Links are followed, as Open follows them: the list is the designer's
+        // own choice, and a peer can ask only for names on it. What is opened
+        // must still be a regular file of at most 4 MiB.
+        const TextFileResult file = read_text_file(path, FileLinks::Follow);
         return file.ok ? file.text.toUtf8() : QByteArray();
     }
     return {};
@@ -186,11 +193,13 @@ QByteArray LevelHandler::recent_level(QByteArrayView query) const
 // ------------------------------------------------------------------------------------
 // The loop: a QTcpServer and its connections on the server's thread. Requests
 // are read side by side, so a client that sends slowly holds up nobody; each
-// complete request is answered at once, one at a time.
+// complete request is answered at once, one at a time. Only a large answer
+// may wait: while the answers queued for sending hold the bound's worth of
+// bytes, it is built once room comes free, in the order asked.
 
 namespace {
 
-enum class Phase { Reading, Writing, Lingering };
+enum class Phase { Reading, Waiting, Writing, Lingering };
 
 // Bytes taken from a connection per turn; more wait in the system for the next.
 constexpr qint64 READ_CHUNK = 16384;
@@ -203,8 +212,10 @@ public:
     Phase phase = Phase::Reading;
     QBasicTimer deadline;
     http_request::RequestHeadParser parser;
+    bool more_bytes = false; // the client sent more after its request head
     bool linger = false;
     bool dropped = false;
+    qint64 queued = 0; // its answer's bytes, counted against the bound until sent
     std::function<void()> on_deadline;
 
 protected:
@@ -231,9 +242,12 @@ private:
     void add(QTcpSocket *socket);
     void drop(Connection *c);
     void read_in(Connection *c);
-    void answer(Connection *c, bool more_bytes);
+    void request_complete(Connection *c);
+    void answer(Connection *c);
     void written(Connection *c);
     void finish(Connection *c);
+    void release(Connection *c);
+    void answer_waiting();
     void arm(Connection *c, std::chrono::milliseconds timeout);
     void bury();
 
@@ -244,6 +258,10 @@ private:
     // Dropped, deleted once the loop is about to wait: never inside one of
     // their own signals, and without a posted event (and a wake-up) for each.
     QList<Connection *> dropped_;
+    // Complete requests whose large answers wait for room, oldest first.
+    QList<Connection *> waiting_;
+    qint64 queued_ = 0; // answer bytes not yet sent, across all connections
+    bool answering_waiting_ = false;
 };
 
 bool LevelServerLoop::listen(QString *error)
@@ -334,9 +352,11 @@ void LevelServerLoop::drop(Connection *c)
     c->dropped = true;
     c->deadline.stop();
     connections_.removeOne(c);
+    waiting_.removeOne(c);
     c->socket->disconnect(c);
     c->socket->abort();
     dropped_.append(c);
+    release(c);
 }
 
 void LevelServerLoop::read_in(Connection *c)
@@ -348,15 +368,35 @@ void LevelServerLoop::read_in(Connection *c)
         const qint64 n = c->socket->read(buffer, sizeof buffer);
         if (n <= 0)
             return;
-        if (c->phase != Phase::Reading)
-            continue; // after the answer, what the client still sends is dropped
+        if (c->phase != Phase::Reading) {
+            c->more_bytes = true; // after the request, what the client still sends is dropped
+            continue;
+        }
         const qsizetype used = c->parser.feed(QByteArrayView(buffer, n));
-        if (c->parser.status() != http_request::HeadStatus::Incomplete)
-            return answer(c, used < n || c->socket->bytesAvailable() > 0);
+        if (c->parser.status() != http_request::HeadStatus::Incomplete) {
+            c->more_bytes = used < n || c->socket->bytesAvailable() > 0;
+            return request_complete(c);
+        }
     }
 }
 
-void LevelServerLoop::answer(Connection *c, bool more_bytes)
+void LevelServerLoop::request_complete(Connection *c)
+{
+    // Behind any that wait already, so answers keep the order of their requests.
+    const auto &parser = c->parser;
+    const bool large = parser.status() == http_request::HeadStatus::Complete
+                       && parser.head().method == "GET"
+                       && LevelHandler::may_be_large(parser.head().target);
+    if (large && (!waiting_.isEmpty() || queued_ >= options_.max_queued_bytes)) {
+        // The request's deadline runs on: a wait that outlasts it ends the connection.
+        c->phase = Phase::Waiting;
+        waiting_.append(c);
+        return;
+    }
+    answer(c);
+}
+
+void LevelServerLoop::answer(Connection *c)
 {
     // A stop asked for meanwhile wins over any answer still to build.
     if (owner_.stopping_.load())
@@ -369,7 +409,7 @@ void LevelServerLoop::answer(Connection *c, bool more_bytes)
             c->linger = true;
         } else if (parser.head().method == "GET") {
             a = owner_.handler_.do_GET(parser.head().target);
-            c->linger = more_bytes || parser.head().announces_body;
+            c->linger = c->more_bytes || parser.head().announces_body;
         } else {
             a = LevelHandler::error_answer(501, parser.head().method == "HEAD");
             c->linger = true;
@@ -380,6 +420,10 @@ void LevelServerLoop::answer(Connection *c, bool more_bytes)
     }
     c->phase = Phase::Writing;
     arm(c, options_.answer_timeout);
+    // Counted whole until all is sent: the socket's buffer holds on to these
+    // very bytes until then.
+    c->queued = a.bytes.size();
+    queued_ += c->queued;
     // One write; most answers go out at once, the rest as the client takes them.
     c->socket->write(a.bytes);
     c->socket->flush();
@@ -394,6 +438,7 @@ void LevelServerLoop::written(Connection *c)
 
 void LevelServerLoop::finish(Connection *c)
 {
+    release(c);
     // A plain GET with nothing after its head: the client waits for the answer
     // and sends nothing more, so closing at once cannot reset it.
     if (!c->linger)
@@ -406,9 +451,33 @@ void LevelServerLoop::finish(Connection *c)
     read_in(c);
 }
 
+// Takes a connection's answer off the count; room that comes free goes to the
+// requests that wait for it.
+void LevelServerLoop::release(Connection *c)
+{
+    if (c->queued == 0)
+        return;
+    queued_ -= std::exchange(c->queued, 0);
+    answer_waiting();
+}
+
+void LevelServerLoop::answer_waiting()
+{
+    // An answer given here that is sent at once comes back through release().
+    if (answering_waiting_)
+        return;
+    answering_waiting_ = true;
+    while (!waiting_.isEmpty() && queued_ < options_.max_queued_bytes)
+        answer(waiting_.takeFirst());
+    answering_waiting_ = false;
+}
+
 void LevelServerLoop::close_all()
 {
     server_.close();
+    // Nothing more is built for those that wait.
+    for (Connection *c : std::exchange(waiting_, {}))
+        drop(c);
     const QList<Connection *> open = connections_;
     for (Connection *c : open) {
         // Answers already made get one last chance to go out.

@@ -36,6 +36,10 @@ public:
 
     // The answer to a GET of `target`.
     Answer do_GET(QByteArrayView target) const;
+    // Whether that answer may be large: a recent level, up to 4 MiB. Every
+    // other answer is small (the level text is a few KiB, the recent list a
+    // line per entry).
+    static bool may_be_large(QByteArrayView target);
     // The answer to a request that is not served: 501 for another method,
     // 400/414/431/505 for a malformed request. HEAD gets the head alone.
     static Answer error_answer(int status, bool head_only = false);
@@ -71,6 +75,11 @@ public:
         // whole request is closed, so a peer holding many idle connections
         // cannot use up the process's descriptors.
         int max_connections = 256;
+        // Answer bytes queued for sending across all connections at most, so
+        // peers that ask for large answers and never read them cannot fill
+        // the memory. At the bound a large answer is not built until room
+        // comes free, while its request deadline runs; small ones never wait.
+        qint64 max_queued_bytes = 64 * 1024 * 1024;
     };
 
     explicit LevelServer(LevelSources sources);

@@ -8,6 +8,7 @@
 #include "level_painter.h"
 #include "level_text.h"
 #include "level_widget.h"
+#include "platform.h"
 #include "utf8_text.h"
 
 #include <QCommandLineParser>
@@ -20,6 +21,27 @@
 #include <memory>
 
 namespace {
+
+// Written whole or not at all: a thumbnail that fails halfway leaves the old
+// one. Never renamed over a device or a pipe (as root, --output /dev/null
+// would replace the system's own), nor over one swapped in while the image is
+// encoded. Empty when written, else why not.
+QString write_png(const QImage &image, const QString &path)
+{
+    if (const QString why = why_not_replaceable(path); !why.isEmpty())
+        return why;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return file.errorString();
+    QImageWriter writer(&file, "png");
+    if (!writer.write(image))
+        return writer.errorString();
+    if (const QString why = why_not_replaceable(path); !why.isEmpty())
+        return why; // the unfinished file goes with `file`
+    if (!file.commit())
+        return file.errorString();
+    return {};
+}
 
 class CommandLine {
 public:
@@ -158,10 +180,16 @@ int CommandLine::run(const QStringList &arguments)
 int CommandLine::_render_level(const QString &file, const QString &output,
                                const QString &cell_size)
 {
-    const std::optional<int> size = parse_int(cell_size);
+    // Any whole number may be given; those the canvas cannot draw draw at the default.
+    const std::optional<int> size = parse_int_clamped(cell_size);
     if (!size)
         return _usage_error(QStringLiteral("Invalid cell size '%1'.").arg(cell_size));
 
+    if (same_file(output, file)) {
+        print_diagnostic(output
+                         + QStringLiteral(": Could not save: the output is the level file itself"));
+        return 2;
+    }
     const TextFileResult text = read_text_file(file);
     if (!text.ok) {
         print_diagnostic(file + QStringLiteral(": ") + open_error_message(text.error));
@@ -172,16 +200,7 @@ int CommandLine::_render_level(const QString &file, const QString &output,
     const QImage image =
         render_level(level.grid, level.width, drawable_cell_size(*size), level_widget::cell_pixmap);
 
-    // Written whole or not at all: a thumbnail that fails halfway leaves the old one.
-    QSaveFile out(output);
-    QImageWriter writer(&out, "png");
-    QString error;
-    if (!out.open(QIODevice::WriteOnly))
-        error = out.errorString();
-    else if (!writer.write(image))
-        error = writer.errorString();
-    else if (!out.commit())
-        error = out.errorString();
+    const QString error = write_png(image, output);
     if (error.isEmpty())
         return 0;
     print_diagnostic(output + QStringLiteral(": Could not save: ") + error);
@@ -196,18 +215,30 @@ std::optional<int> CommandLine::check_editor_start(const QStringList &arguments)
     return std::nullopt;
 }
 
+// Whether an option the toolkit reads before anything else names `option`'s
+// value ("-platform offscreen"); the toolkit takes one dash or two.
+bool toolkit_option_given(int argc, char **argv, const QByteArray &option)
+{
+    for (int i = 1; i + 1 < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (arg == '-' + option || arg == "--" + option)
+            return true;
+    }
+    return false;
+}
+
+bool platform_chosen(int argc, char **argv)
+{
+    return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")
+           || toolkit_option_given(argc, argv, "platform");
+}
+
 // Drawing needs a platform; where the user chose none, one that needs no
 // display, so thumbnails work on a build server.
 void default_to_offscreen(int argc, char **argv)
 {
-    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        return;
-    for (int i = 1; i < argc; ++i) {
-        const QByteArray arg(argv[i]);
-        if (arg == "-platform" || arg == "--platform")
-            return;
-    }
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!platform_chosen(argc, argv))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
 } // namespace
@@ -227,6 +258,27 @@ std::optional<int> run_command_line(int &argc, char **argv)
     }
     QCoreApplication::setApplicationVersion(version_text());
     return command_line.run(QCoreApplication::arguments());
+}
+
+std::optional<int> refuse_without_display(int argc, char **argv)
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN) && !defined(Q_OS_ANDROID)
+    // Here the toolkit's default platform is X11 (or Wayland), which needs one
+    // of these; macOS and Windows draw without.
+    const bool display = !qEnvironmentVariableIsEmpty("DISPLAY")
+                         || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+                         || !qEnvironmentVariableIsEmpty("WAYLAND_SOCKET")
+                         || toolkit_option_given(argc, argv, "display");
+    if (!display && !platform_chosen(argc, argv)) {
+        print_diagnostic(QStringLiteral("pwkeditor: cannot open a window: no display is set "
+                                        "(DISPLAY); --check and --render need none"));
+        return 1;
+    }
+#else
+    Q_UNUSED(argc);
+    Q_UNUSED(argv);
+#endif
+    return std::nullopt;
 }
 
 std::optional<int> refuse_unknown_options(const QStringList &arguments)

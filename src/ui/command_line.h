@@ -13,6 +13,11 @@
 // arguments were wrong. Returns nothing when the editor should start.
 std::optional<int> run_command_line(int &argc, char **argv);
 
+// For the editor's own start, before its application object exists: where the
+// window system needs a display and none is set, nor a platform chosen, prints
+// why and returns status 1 (the toolkit itself would abort with a core dump).
+std::optional<int> refuse_without_display(int argc, char **argv);
+
 // For the editor's own start, once its application object has taken its
 // options: an unknown option prints the error and the help and gives status 2.
 std::optional<int> refuse_unknown_options(const QStringList &arguments);

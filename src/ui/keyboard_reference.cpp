@@ -46,21 +46,44 @@ QTreeWidgetItem *tool_item(CellType tool)
     return item;
 }
 
+const char REFERENCE_TEXT[] = "pwk_reference_text";
+
+// F13 and beyond are on no ordinary keyboard: platforms bind them as stand-ins
+// for the keys of old Sun keyboards (X11 adds F14 to Undo for their Undo key),
+// and a designer reading "F14" would look for it in vain.
+bool on_ordinary_keyboards(const QKeySequence &shortcut)
+{
+    for (int i = 0; i < shortcut.count(); ++i) {
+        const Qt::Key key = shortcut[i].key();
+        if (key >= Qt::Key_F13 && key <= Qt::Key_F35)
+            return false;
+    }
+    return true;
+}
+
 void add_menu_shortcuts(QTreeWidget *tree, const QMenu *menu, const QString &path)
 {
     for (QAction *action : menu->actions()) {
-        const QString label = path + QStringLiteral(" \u203a ") + action->text();
+        const QVariant fixed = action->property(REFERENCE_TEXT);
+        const QString label = path + QStringLiteral(" \u203a ")
+                              + (fixed.isValid() ? fixed.toString() : action->text());
         if (action->menu()) {
             add_menu_shortcuts(tree, action->menu(), label);
             continue;
         }
         for (const QKeySequence &shortcut : action->shortcuts())
-            tree->addTopLevelItem(
-                new QTreeWidgetItem({shortcut.toString(QKeySequence::NativeText), label}));
+            if (on_ordinary_keyboards(shortcut))
+                tree->addTopLevelItem(
+                    new QTreeWidgetItem({shortcut.toString(QKeySequence::NativeText), label}));
     }
 }
 
 } // namespace
+
+void set_reference_text(QAction *action, const QString &text)
+{
+    action->setProperty(REFERENCE_TEXT, text);
+}
 
 KeyboardReferenceDialog::KeyboardReferenceDialog(const QMenuBar *menus, QWidget *parent)
     : QDialog(parent)

@@ -2,12 +2,17 @@
 
 #include <QDialog>
 
+class QAction;
 class QMenuBar;
 class QTreeWidget;
 
+// The name the reference gives a menu entry whose text changes as the editor
+// runs ("Undo Paint" is listed as "Undo").
+void set_reference_text(QAction *action, const QString &text);
+
 // Help › Keyboard Shortcuts: every tool key with the tiles it reaches, read from
-// the tables the key handler uses, and every shortcut of the menu bar as built,
-// so the reference cannot drift from either.
+// the tables the key handler uses, and every shortcut of the menu bar as built
+// that a keyboard can type, so the reference cannot drift from either.
 class KeyboardReferenceDialog : public QDialog {
     Q_OBJECT
 public:

@@ -278,14 +278,15 @@ void PWKEditor::_action_about()
 
 void PWKEditor::_action_tips()
 {
-    // A bulleted list, so a tip that wraps keeps its indent under the text.
-    dialogs().information(
-        this, QStringLiteral("Tips"),
-        QStringLiteral("<p>Tips for creating levels:</p><ul>"
-                       "<li>There must be exactly one bear and one door.</li>"
-                       "<li>There must be at least one candy.</li>"
-                       "<li>Performance may degrade with many bunnies and moving platforms.</li>"
-                       "<li>Moving platforms can be no more than 6 blocks wide.</li>"
-                       "<li>Scaredy bunnies have red feet.</li>"
-                       "<li>Smart bunnies have blue feet.</li></ul>"));
+    // Plain lines: the spaces and bullets are part of the text.
+    dialogs().information(this, QStringLiteral("Tips"),
+                          QStringLiteral("Tips for creating levels:\n"
+                                         "  \u2022 There must be exactly one bear and one door.\n"
+                                         "  \u2022 There must be at least one candy.\n"
+                                         "  \u2022 Performance may degrade with many bunnies and "
+                                         "moving platforms.\n"
+                                         "  \u2022 Moving platforms can be no more than 6 blocks "
+                                         "wide.\n"
+                                         "  \u2022 Scaredy bunnies have red feet.\n"
+                                         "  \u2022 Smart bunnies have blue feet."));
 }

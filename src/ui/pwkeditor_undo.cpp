@@ -1,6 +1,8 @@
 // Undo and Redo in the Edit menu, and keeping their key chords away from the tool keys.
 #include "pwkeditor.h"
 
+#include "keyboard_reference.h"
+
 #include <QAction>
 #include <QKeyEvent>
 #include <QMenu>
@@ -19,6 +21,7 @@ void PWKEditor::_build_undo_actions(QMenu *edit)
 
     _undo_action = stack.createUndoAction(this, QStringLiteral("Undo"));
     _undo_action->setShortcuts(QKeySequence::Undo);
+    set_reference_text(_undo_action, QStringLiteral("Undo"));
     edit->addAction(_undo_action);
 
     _redo_action = stack.createRedoAction(this, QStringLiteral("Redo"));
@@ -28,6 +31,7 @@ void PWKEditor::_build_undo_actions(QMenu *edit)
     if (!redo_keys.contains(ctrl_y))
         redo_keys << ctrl_y;
     _redo_action->setShortcuts(redo_keys);
+    set_reference_text(_redo_action, QStringLiteral("Redo"));
     edit->addAction(_redo_action);
 }
 

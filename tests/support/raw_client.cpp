@@ -8,12 +8,15 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-bool RawClient::connect_to(quint16 port)
+bool RawClient::connect_to(quint16 port, int receive_buffer)
 {
     close();
     fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd_ < 0)
         return false;
+    // Set before connecting, so the window offered to the server is small from the start.
+    if (receive_buffer > 0)
+        ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &receive_buffer, sizeof receive_buffer);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
@@ -69,6 +72,28 @@ bool RawClient::read_to_end(QByteArray *out, int timeout_ms)
         if (out)
             out->append(buffer, n);
     }
+    return true;
+}
+
+bool RawClient::read_some(QByteArray *out, int timeout_ms)
+{
+    if (fd_ < 0)
+        return false;
+    pollfd p{fd_, POLLIN, 0};
+    int ready = -1;
+    do
+        ready = ::poll(&p, 1, timeout_ms);
+    while (ready < 0 && errno == EINTR);
+    if (ready <= 0)
+        return false;
+    char buffer[65536];
+    ssize_t n = -1;
+    do
+        n = ::recv(fd_, buffer, sizeof buffer, 0);
+    while (n < 0 && errno == EINTR);
+    if (n <= 0)
+        return false;
+    out->append(buffer, n);
     return true;
 }
 

@@ -8,17 +8,22 @@
 class RawClient {
 public:
     RawClient() = default;
-    explicit RawClient(quint16 port) { connect_to(port); }
+    // A receive_buffer in bytes keeps the system from taking much of an
+    // answer off the server's hands while the client does not read.
+    explicit RawClient(quint16 port, int receive_buffer = 0) { connect_to(port, receive_buffer); }
     ~RawClient() { close(); }
     RawClient(const RawClient &) = delete;
     RawClient &operator=(const RawClient &) = delete;
     RawClient(RawClient &&other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
 
-    bool connect_to(quint16 port);
+    bool connect_to(quint16 port, int receive_buffer = 0);
     bool is_open() const { return fd_ >= 0; }
     // Sends all bytes; false when the connection refused them.
     bool send(const QByteArray &bytes);
     void shutdown_write();
+    // The first bytes that come, as much as one read gives; false when none
+    // came within timeout_ms or the server closed first.
+    bool read_some(QByteArray *out, int timeout_ms = 10000);
     // Everything up to the server's close; false when timeout_ms passed first.
     bool read_to_end(QByteArray *out, int timeout_ms = 10000);
     // True when the server has closed (EOF or reset) within timeout_ms, reading
