@@ -207,6 +207,44 @@ private slots:
         }
     }
 
+    // A user id goes into the settings store and into every later address, so
+    // one beyond 4 KiB (counted in UTF-8 bytes) is a failed link: nothing stored.
+    void link_answer_is_bounded_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<bool>("taken");
+        const QByteArray e_acute = "\xC3\xA9";
+        QTest::newRow("15 MiB, not linked") << QString() << QByteArray(15 << 20, 'u') << false;
+        QTest::newRow("15 MiB, linked") << "user-1" << QByteArray(15 << 20, 'u') << false;
+        QTest::newRow("4097 bytes") << "user-1" << QByteArray(4097, 'u') << false;
+        QTest::newRow("4096 bytes") << "user-1" << QByteArray(4096, 'u') << true;
+        QTest::newRow("2048 two-byte characters") << "user-1" << e_acute.repeated(2048) << true;
+        QTest::newRow("2048 two-byte characters and one more byte")
+            << "user-1" << e_acute.repeated(2048) + 'u' << false;
+    }
+
+    void link_answer_is_bounded()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QByteArray, answer);
+        QFETCH(bool, taken);
+        start_editor(stored);
+        server->set_reply(HttpTestServer::answer(200, answer));
+        QStringList lines;
+        {
+            StdoutCapture out;
+            editor->set_link_code(QStringLiteral("code"));
+            lines = out.lines();
+        }
+        const QString expected = taken ? QString::fromUtf8(answer) : stored;
+        QCOMPARE(prefs::get_user_id(), expected);
+        QCOMPARE(cloud_service::user_id(), expected);
+        QCOMPARE(menu_labels(), expected.isEmpty() ? QStringList{LINK} : LINKED);
+        QCOMPARE(lines, taken ? QStringList()
+                              : QStringList{"HTTP GET error: the server's user id is longer than 4 KiB"});
+    }
+
     void link_cancel_sends_nothing_and_rebuilds()
     {
         start_editor(QStringLiteral("user-1"));

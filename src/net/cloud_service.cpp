@@ -529,6 +529,10 @@ void after_request(QObject *context, std::function<void()> job)
 QString get_user(const QString &code)
 {
     const QString answer = http_get("/get-user?game=pwk&code=" + percent_encode(code));
+    if (answer.toUtf8().size() > MAX_USER_ID_BYTES) {
+        report("GET", QStringLiteral("the server's user id is longer than 4 KiB"));
+        return {};
+    }
     if (!answer.isEmpty())
         g_user_id = answer;
     return answer;

@@ -26,6 +26,10 @@ bool busy();
 // if `context` is gone by then.
 void after_request(QObject *context, std::function<void()> job);
 
+// A user id is stored and sent in every later address: a longer answer to the
+// link is a failure. Counted in UTF-8 bytes, as it is stored and sent.
+constexpr qsizetype MAX_USER_ID_BYTES = 4096;
+
 QString get_user(const QString &code);
 QString save_level(const QString &level_name, const QString &level_data);
 QString get_level(const QString &level_name);
