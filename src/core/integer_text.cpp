@@ -1,13 +1,16 @@
 #include "integer_text.h"
 
 #include <QChar>
+#include <QString>
 #include <limits>
 
 namespace {
 
+// Line boundaries count as white space around a number, as do Unicode spaces.
+// Qt trims the Unicode spaces but not U+001C to U+001F, and the two kinds may
+// stand side by side, so both are trimmed here.
 bool is_integer_space(char16_t c)
 {
-    // Line boundaries count as white space around a number, as do Unicode spaces.
     return QChar::isSpace(c) || (c >= 0x1c && c <= 0x1f);
 }
 
@@ -15,37 +18,17 @@ bool is_integer_space(char16_t c)
 
 std::optional<qint64> parse_integer(QStringView text)
 {
-    qsizetype b = 0;
-    qsizetype e = text.size();
-    while (b < e && is_integer_space(text[b].unicode()))
-        ++b;
-    while (e > b && is_integer_space(text[e - 1].unicode()))
-        --e;
-    if (b == e)
+    while (!text.isEmpty() && is_integer_space(text.front().unicode()))
+        text = text.sliced(1);
+    while (!text.isEmpty() && is_integer_space(text.back().unicode()))
+        text.chop(1);
+    // Qt's parser stops at U+0000 and takes the digits before it for the number.
+    if (text.contains(QChar(0)))
         return std::nullopt;
-    bool negative = false;
-    if (text[b] == u'+' || text[b] == u'-') {
-        negative = text[b] == u'-';
-        ++b;
-    }
-    if (b == e)
+    bool ok = false;
+    const qint64 value = text.toLongLong(&ok, 10);
+    if (!ok)
         return std::nullopt;
-    qint64 value = 0;
-    for (qsizetype i = b; i < e; ++i) {
-        const char16_t c = text[i].unicode();
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-        const int digit = c - u'0';
-        // Accumulate as a negative number so that the minimum fits.
-        if (value < (std::numeric_limits<qint64>::min() + digit) / 10)
-            return std::nullopt;
-        value = value * 10 - digit;
-    }
-    if (!negative) {
-        if (value == std::numeric_limits<qint64>::min())
-            return std::nullopt;
-        value = -value;
-    }
     return value;
 }
 
