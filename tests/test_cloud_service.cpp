@@ -141,6 +141,8 @@ private slots:
         QTest::newRow("plain id unchanged") << "u-42" << QByteArray("u-42");
         QTest::newRow("address characters unchanged")
             << "a_b.c~d/e!$'()*+,;=:@?%2F&x" << QByteArray("a_b.c~d/e!$'()*+,;=:@?%2F&x");
+        QTest::newRow("percent signs kept, what follows them escaped")
+            << QStringLiteral("100%\u00e9%25%") << QByteArray("100%%C3%A9%25%");
         QTest::newRow("LF of an untrimmed answer") << "user-7\n" << QByteArray("user-7%0A");
         QTest::newRow("header injection")
             << "u1 HTTP/1.1\r\nX-Injected: yes\r\n" << QByteArray("u1%20HTTP/1.1%0D%0AX-Injected:%20yes%0D%0A");
