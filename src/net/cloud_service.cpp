@@ -1,7 +1,6 @@
 #include "cloud_service.h"
 
 #include "diagnostics.h"
-#include "level_text.h"
 #include "percent_encoding.h"
 #include "prefs.h"
 #include "platform.h"
@@ -564,7 +563,7 @@ QStringList split_level_list(const QString &answer)
     QStringList names;
     qsizetype start = 0;
     for (qsizetype i = 0; i <= answer.size(); ++i) {
-        if (i == answer.size() || ::is_line_boundary(answer[i].unicode())) {
+        if (i == answer.size() || is_line_boundary(answer[i].unicode())) {
             if (i > start)
                 names << answer.mid(start, i - start);
             start = i + 1;
