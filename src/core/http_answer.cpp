@@ -248,7 +248,8 @@ void AnswerParser::end_of_head()
 void AnswerParser::take_chunk_size(QByteArrayView line)
 {
     const qsizetype semicolon = line.indexOf(';');
-    const QByteArray size_text = (semicolon >= 0 ? line.first(semicolon) : line).trimmed().toByteArray();
+    const QByteArray size_text =
+        (semicolon >= 0 ? line.first(semicolon) : line).trimmed().toByteArray();
     bool ok = false;
     const qlonglong size = size_text.toLongLong(&ok, 16);
     if (!ok || size < 0 || size_text.startsWith('-') || size_text.startsWith('+')) {

@@ -44,7 +44,16 @@ public:
     const QByteArray &body() const { return _body; }
 
 private:
-    enum class Part { StatusLine, HeaderLine, FixedBody, UntilClose, ChunkSize, ChunkData, ChunkEnd, Trailer };
+    enum class Part {
+        StatusLine,
+        HeaderLine,
+        FixedBody,
+        UntilClose,
+        ChunkSize,
+        ChunkData,
+        ChunkEnd,
+        Trailer,
+    };
 
     qsizetype take(QByteArrayView bytes);
     qsizetype take_line_bytes(QByteArrayView bytes);
