@@ -77,6 +77,7 @@ private:
         editor.reset();
         prefs::set_user_id(user_id);
         editor = std::make_unique<PWKEditor>();
+        editor->cloud_client->set_base_url(server->base_url());
         auto seam = std::make_unique<ScriptedDialogs>();
         script = seam.get();
         editor->set_dialog_seam(std::move(seam));
@@ -119,8 +120,6 @@ private slots:
     {
         store = std::make_unique<TempSettingsStore>();
         server = std::make_unique<HttpTestServer>();
-        cloud_service::set_base_url(server->base_url());
-        cloud_service::set_time_limit_ms(cloud_service::DEFAULT_TIME_LIMIT_MS);
     }
 
     void cleanup()
@@ -135,10 +134,10 @@ private slots:
     {
         start_editor();
         QCOMPARE(menu_labels(), QStringList{LINK});
-        QCOMPARE(cloud_service::user_id(), QString());
+        QCOMPARE(editor->cloud_client->user_id(), QString());
         start_editor(QStringLiteral("user-1"));
         QCOMPARE(menu_labels(), LINKED);
-        QCOMPARE(cloud_service::user_id(), QStringLiteral("user-1"));
+        QCOMPARE(editor->cloud_client->user_id(), QStringLiteral("user-1"));
         QVERIFY(server->requests().isEmpty());
     }
 
@@ -195,7 +194,7 @@ private slots:
         QCOMPARE(requests.size(), 1);
         QCOMPARE(requests[0].target, target);
         QCOMPARE(prefs::get_user_id(), user_id_after);
-        QCOMPARE(cloud_service::user_id(), user_id_after);
+        QCOMPARE(editor->cloud_client->user_id(), user_id_after);
         QCOMPARE(menu_labels(), menu_after);
         QCOMPARE(script->messages(), QStringList()); // nothing is shown about the outcome
         const QStringList lines = out.lines();
@@ -205,6 +204,44 @@ private slots:
         } else {
             QCOMPARE(lines, QStringList());
         }
+    }
+
+    // A user id goes into the settings store and into every later address, so
+    // one beyond 4 KiB (counted in UTF-8 bytes) is a failed link: nothing stored.
+    void link_answer_is_bounded_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<bool>("taken");
+        const QByteArray e_acute = "\xC3\xA9";
+        QTest::newRow("15 MiB, not linked") << QString() << QByteArray(15 << 20, 'u') << false;
+        QTest::newRow("15 MiB, linked") << "user-1" << QByteArray(15 << 20, 'u') << false;
+        QTest::newRow("4097 bytes") << "user-1" << QByteArray(4097, 'u') << false;
+        QTest::newRow("4096 bytes") << "user-1" << QByteArray(4096, 'u') << true;
+        QTest::newRow("2048 two-byte characters") << "user-1" << e_acute.repeated(2048) << true;
+        QTest::newRow("2048 two-byte characters and one more byte")
+            << "user-1" << e_acute.repeated(2048) + 'u' << false;
+    }
+
+    void link_answer_is_bounded()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QByteArray, answer);
+        QFETCH(bool, taken);
+        start_editor(stored);
+        server->set_reply(HttpTestServer::answer(200, answer));
+        QStringList lines;
+        {
+            StdoutCapture out;
+            editor->set_link_code(QStringLiteral("code"));
+            lines = out.lines();
+        }
+        const QString expected = taken ? QString::fromUtf8(answer) : stored;
+        QCOMPARE(prefs::get_user_id(), expected);
+        QCOMPARE(editor->cloud_client->user_id(), expected);
+        QCOMPARE(menu_labels(), expected.isEmpty() ? QStringList{LINK} : LINKED);
+        QCOMPARE(lines, taken ? QStringList()
+                              : QStringList{"HTTP GET error: the server's user id is longer than 4 KiB"});
     }
 
     void link_cancel_sends_nothing_and_rebuilds()
@@ -580,7 +617,7 @@ private slots:
             reply.steps[0].delay_ms = 300;
             return reply;
         });
-        QCOMPARE(cloud_service::get_level_list(), (QStringList{"a", "b"}));
+        QCOMPARE(editor->cloud_client->get_level_list(), (QStringList{"a", "b"}));
         order << QStringLiteral("request done");
         QCOMPARE(editor->grid[3][3], BRICK);
         QVERIFY(editor->isVisible());
@@ -616,7 +653,7 @@ private slots:
             reply.steps[0].delay_ms = 200;
             return reply;
         });
-        QCOMPARE(cloud_service::get_level_list(), QStringList{QStringLiteral("a")});
+        QCOMPARE(editor->cloud_client->get_level_list(), QStringList{QStringLiteral("a")});
         QCOMPARE(editor->grid[3][3], LADDER);
         QTRY_COMPARE(int(editor->grid[3][3]), cell_after);
         QTest::qWait(100); // the first one's effect is not the end
@@ -653,7 +690,7 @@ private slots:
             return HttpTestServer::answer(200, "a");
         });
         timer.start();
-        QCOMPARE(cloud_service::get_level_list(), QStringList{QStringLiteral("a")});
+        QCOMPARE(editor->cloud_client->get_level_list(), QStringList{QStringLiteral("a")});
         seen.sort();
         QCOMPARE(seen, (QStringList{"paint", "timer"}));
     }
@@ -747,7 +784,7 @@ private slots:
         start_editor(QStringLiteral("user-1"));
         server->set_reply(HttpTestServer::answer(200, list));
         if (!reachable)
-            cloud_service::set_base_url(QStringLiteral("http://127.0.0.1:%1").arg(closed_port()));
+            editor->cloud_client->set_base_url(QStringLiteral("http://127.0.0.1:%1").arg(closed_port()));
         StdoutCapture out;
         editor->_action_browse_cloud();
         QCOMPARE(script->messages(), QStringList{QStringLiteral("Cloud|No cloud levels found.")});

@@ -24,12 +24,21 @@ class TestCloudService : public QObject {
 private:
     std::unique_ptr<TempSettingsStore> store;
     std::unique_ptr<HttpTestServer> server;
+    // Made as the editor makes its own, but for the address.
+    std::unique_ptr<CloudClient> client;
 
     // Makes `id` the user id in use, the way the editor does at start.
     void use_user_id(const QString &id)
     {
         prefs::set_user_id(id);
-        cloud_service::init();
+        client->init();
+    }
+
+    void set_wait_ms(int ms)
+    {
+        CloudClient::Limits limits = client->limits();
+        limits.wait_ms = ms;
+        client->set_limits(limits);
     }
 
 private slots:
@@ -37,14 +46,13 @@ private slots:
     {
         store = std::make_unique<TempSettingsStore>();
         server = std::make_unique<HttpTestServer>();
-        cloud_service::set_base_url(server->base_url());
-        cloud_service::set_time_limit_ms(cloud_service::DEFAULT_TIME_LIMIT_MS);
-        cloud_service::set_overall_limit_ms(cloud_service::DEFAULT_OVERALL_LIMIT_MS);
+        client = std::make_unique<CloudClient>(server->base_url(), CloudClient::Limits());
         use_user_id(QString());
     }
 
     void cleanup()
     {
+        client.reset();
         server.reset();
         store.reset();
     }
@@ -105,15 +113,15 @@ private slots:
         const QString level = QStringLiteral("BBX\nbonusTimer=3:00\nsurvivalBonus=100\n\u00e9");
 
         if (operation == u"get_user")
-            cloud_service::get_user(argument);
+            client->get_user(argument);
         else if (operation == u"save_level")
-            cloud_service::save_level(argument, level);
+            client->save_level(argument, level);
         else if (operation == u"get_level")
-            cloud_service::get_level(argument);
+            client->get_level(argument);
         else if (operation == u"get_level_list")
-            cloud_service::get_level_list();
+            client->get_level_list();
         else
-            cloud_service::delete_level(argument);
+            client->delete_level(argument);
 
         const auto requests = server->requests();
         QCOMPARE(requests.size(), 1);
@@ -141,6 +149,8 @@ private slots:
         QTest::newRow("plain id unchanged") << "u-42" << QByteArray("u-42");
         QTest::newRow("address characters unchanged")
             << "a_b.c~d/e!$'()*+,;=:@?%2F&x" << QByteArray("a_b.c~d/e!$'()*+,;=:@?%2F&x");
+        QTest::newRow("percent signs kept, what follows them escaped")
+            << QStringLiteral("100%\u00e9%25%") << QByteArray("100%%C3%A9%25%");
         QTest::newRow("LF of an untrimmed answer") << "user-7\n" << QByteArray("user-7%0A");
         QTest::newRow("header injection")
             << "u1 HTTP/1.1\r\nX-Injected: yes\r\n" << QByteArray("u1%20HTTP/1.1%0D%0AX-Injected:%20yes%0D%0A");
@@ -153,21 +163,21 @@ private slots:
         QFETCH(QString, user_id);
         QFETCH(QByteArray, in_target);
         use_user_id(user_id);
-        cloud_service::get_level(QStringLiteral("L"));
+        client->get_level(QStringLiteral("L"));
         const auto requests = server->requests();
         QCOMPARE(requests.size(), 1);
         QCOMPARE(requests[0].target, "/get-level?game=pwk&user_id=" + in_target + "&level_name=L");
         QCOMPARE(requests[0].version, QByteArray("HTTP/1.1"));
         QVERIFY(!requests[0].has_header("X-Injected"));
         // The id in use is held unchanged.
-        QCOMPARE(cloud_service::user_id(), user_id);
+        QCOMPARE(client->user_id(), user_id);
     }
 
     void get_user_keeps_untrimmed_answer()
     {
         server->set_reply(HttpTestServer::answer(200, "user-7\n"));
-        QCOMPARE(cloud_service::get_user(QStringLiteral("code")), QStringLiteral("user-7\n"));
-        QCOMPARE(cloud_service::user_id(), QStringLiteral("user-7\n"));
+        QCOMPARE(client->get_user(QStringLiteral("code")), QStringLiteral("user-7\n"));
+        QCOMPARE(client->user_id(), QStringLiteral("user-7\n"));
         // The client never stores the id: that is the caller's step.
         QCOMPARE(prefs::get_user_id(), QString());
     }
@@ -188,8 +198,8 @@ private slots:
         use_user_id(QStringLiteral("old-user"));
         server->set_reply(reply);
         StdoutCapture out;
-        QCOMPARE(cloud_service::get_user(QStringLiteral("x")), QString());
-        QCOMPARE(cloud_service::user_id(), QStringLiteral("old-user"));
+        QCOMPARE(client->get_user(QStringLiteral("x")), QString());
+        QCOMPARE(client->user_id(), QStringLiteral("old-user"));
         const QStringList lines = out.lines();
         if (line_start.isEmpty()) {
             QCOMPARE(lines, QStringList());
@@ -242,9 +252,9 @@ private slots:
         QFETCH(QString, text);
         use_user_id(QStringLiteral("u"));
         server->set_reply(reply);
-        cloud_service::set_time_limit_ms(3000); // a client waiting for the close fails sooner
+        set_wait_ms(3000); // a client waiting for the close fails sooner
         StdoutCapture out;
-        QCOMPARE(cloud_service::get_level(QStringLiteral("L")), text);
+        QCOMPARE(client->get_level(QStringLiteral("L")), text);
         QCOMPARE(out.lines(), QStringList());
     }
 
@@ -294,12 +304,12 @@ private slots:
         StdoutCapture out;
         QString prefix = QStringLiteral("HTTP GET error: ");
         if (operation == u"save_level") {
-            QCOMPARE(cloud_service::save_level(QStringLiteral("L"), QStringLiteral("x")), QString());
+            QCOMPARE(client->save_level(QStringLiteral("L"), QStringLiteral("x")), QString());
             prefix = QStringLiteral("HTTP POST error: ");
         } else if (operation == u"get_level_list") {
-            QCOMPARE(cloud_service::get_level_list(), QStringList());
+            QCOMPARE(client->get_level_list(), QStringList());
         } else {
-            QCOMPARE(cloud_service::get_level(QStringLiteral("L")), QString());
+            QCOMPARE(client->get_level(QStringLiteral("L")), QString());
         }
         const QStringList lines = out.lines();
         QCOMPARE(lines.size(), 1);
@@ -310,10 +320,10 @@ private slots:
 
     void refused_connection()
     {
-        cloud_service::set_base_url(QStringLiteral("http://127.0.0.1:%1").arg(closed_port()));
+        client->set_base_url(QStringLiteral("http://127.0.0.1:%1").arg(closed_port()));
         StdoutCapture out;
-        QCOMPARE(cloud_service::get_user(QStringLiteral("x")), QString());
-        QCOMPARE(cloud_service::save_level(QStringLiteral("x"), QStringLiteral("y")), QString());
+        QCOMPARE(client->get_user(QStringLiteral("x")), QString());
+        QCOMPARE(client->save_level(QStringLiteral("x"), QStringLiteral("y")), QString());
         const QStringList lines = out.lines();
         QCOMPARE(lines.size(), 2);
         QVERIFY2(lines[0].startsWith(u"HTTP GET error: could not connect to 127.0.0.1:"), qPrintable(lines[0]));
@@ -344,53 +354,23 @@ private slots:
             if (!r.target.endsWith("level_name=out"))
                 return HttpTestServer::answer(200, "inner answer");
             QMetaObject::invokeMethod(qApp, [&] {
-                busy_meanwhile = cloud_service::busy();
-                inner_answer = post ? cloud_service::save_level(QStringLiteral("in"), QStringLiteral("x"))
-                                    : cloud_service::get_level(QStringLiteral("in"));
+                busy_meanwhile = client->busy();
+                inner_answer = post ? client->save_level(QStringLiteral("in"), QStringLiteral("x"))
+                                    : client->get_level(QStringLiteral("in"));
                 inner_done.release();
             }, Qt::QueuedConnection);
             inner_done.tryAcquire(1, 10000);
             return HttpTestServer::answer(200, "outer answer");
         });
         StdoutCapture out;
-        QCOMPARE(cloud_service::get_level(QStringLiteral("out")), QStringLiteral("outer answer"));
-        QVERIFY(!cloud_service::busy());
+        QCOMPARE(client->get_level(QStringLiteral("out")), QStringLiteral("outer answer"));
+        QVERIFY(!client->busy());
         QVERIFY(inner_answer.has_value());
         QCOMPARE(*inner_answer, QString());
         QVERIFY(busy_meanwhile);
         QCOMPARE(out.lines(), QStringList{line});
         QCOMPARE(server->requests().size(), 1);
         QCOMPARE(server->requests()[0].target, QByteArray("/get-level?game=pwk&user_id=&level_name=out"));
-    }
-
-    // Jobs handed over while a request waits run after it has returned, in order;
-    // handed over with none waiting, at the next turn.
-    void after_request_runs_jobs_once_the_request_returned()
-    {
-        QStringList order;
-        QObject context;
-        QSemaphore handed_over;
-        server->set_handler([&](const HttpTestServer::Request &) {
-            QMetaObject::invokeMethod(qApp, [&] {
-                cloud_service::after_request(&context, [&] { order << QStringLiteral("first"); });
-                cloud_service::after_request(&context, [&] { order << QStringLiteral("second"); });
-                auto gone = std::make_unique<QObject>();
-                cloud_service::after_request(gone.get(), [&] { order << QStringLiteral("gone"); });
-                handed_over.release();
-            }, Qt::QueuedConnection);
-            handed_over.tryAcquire(1, 10000);
-            return HttpTestServer::answer(200, "a");
-        });
-        QCOMPARE(cloud_service::get_level(QStringLiteral("L")), QStringLiteral("a"));
-        order << QStringLiteral("request done");
-        QCoreApplication::processEvents();
-        QCOMPARE(order, (QStringList{"request done", "first", "second"}));
-
-        order.clear();
-        cloud_service::after_request(&context, [&] { order << QStringLiteral("idle"); });
-        QCOMPARE(order, QStringList());
-        QCoreApplication::processEvents();
-        QCOMPARE(order, QStringList{QStringLiteral("idle")});
     }
 
     // The application's proxy (which Qt may take from the environment) is never
@@ -406,10 +386,10 @@ private slots:
             QSKIP("no IPv4 address besides loopback");
         HttpTestServer direct(local);
         direct.set_reply(HttpTestServer::answer(200, "direct"));
-        cloud_service::set_base_url(direct.base_url());
+        client->set_base_url(direct.base_url());
         QNetworkProxy::setApplicationProxy(
             QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), server->port()));
-        const QString answer = cloud_service::get_user(QStringLiteral("x"));
+        const QString answer = client->get_user(QStringLiteral("x"));
         QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
         QCOMPARE(answer, QStringLiteral("direct"));
         QCOMPARE(direct.requests().size(), 1);
@@ -418,9 +398,9 @@ private slots:
 
     void unusable_base_url_fails_cleanly()
     {
-        cloud_service::set_base_url(QStringLiteral("http://example.org:80"));
+        client->set_base_url(QStringLiteral("http://example.org:80"));
         StdoutCapture out;
-        QCOMPARE(cloud_service::get_level_list(), QStringList());
+        QCOMPARE(client->get_level_list(), QStringList());
         const QStringList lines = out.lines();
         QCOMPARE(lines.size(), 1);
         QVERIFY(lines[0].startsWith(u"HTTP GET error: "));
@@ -430,24 +410,24 @@ private slots:
     // answer takes far longer than the limit of one wait.
     void dripping_server_is_not_cut_off()
     {
-        cloud_service::set_time_limit_ms(1000);
+        set_wait_ms(1000);
         server->set_reply(HttpTestServer::drip("slow level", 300));
         StdoutCapture out;
         QElapsedTimer clock;
         clock.start();
-        QCOMPARE(cloud_service::get_level(QStringLiteral("L")), QStringLiteral("slow level"));
+        QCOMPARE(client->get_level(QStringLiteral("L")), QStringLiteral("slow level"));
         QVERIFY(clock.elapsed() > 1000);
         QCOMPARE(out.lines(), QStringList());
     }
 
     void pause_longer_than_the_limit_times_out()
     {
-        cloud_service::set_time_limit_ms(500);
+        set_wait_ms(500);
         HttpTestServer::Reply reply = HttpTestServer::drip("ab", 0);
         reply.steps[2].delay_ms = 2000;
         server->set_reply(reply);
         StdoutCapture out;
-        QCOMPARE(cloud_service::get_level(QStringLiteral("L")), QString());
+        QCOMPARE(client->get_level(QStringLiteral("L")), QString());
         const QStringList lines = out.lines();
         QCOMPARE(lines.size(), 1);
         QVERIFY2(lines[0].startsWith(u"HTTP GET error: timed out"), qPrintable(lines[0]));
@@ -460,7 +440,7 @@ private slots:
         StdoutCapture out;
         QElapsedTimer clock;
         clock.start();
-        QCOMPARE(cloud_service::get_user(QStringLiteral("x")), QString());
+        QCOMPARE(client->get_user(QStringLiteral("x")), QString());
         const qint64 waited = clock.elapsed();
         const QStringList lines = out.lines();
         QCOMPARE(lines.size(), 1);
@@ -491,7 +471,7 @@ private slots:
         use_user_id(QStringLiteral("u"));
         server->set_reply(reply);
         StdoutCapture out;
-        QCOMPARE(cloud_service::get_level_list(), QStringList());
+        QCOMPARE(client->get_level_list(), QStringList());
         QCOMPARE(out.lines(), QStringList{"HTTP GET error: the server's answer is larger than 16 MiB"});
     }
 
@@ -516,7 +496,7 @@ private slots:
         HttpTestServer::Reply reply{{{0, bytes}, {300, {}}}, false, true};
         server->set_reply(reply);
         StdoutCapture out;
-        QCOMPARE(cloud_service::get_level_list(), QStringList());
+        QCOMPARE(client->get_level_list(), QStringList());
         const QStringList lines = out.lines();
         QCOMPARE(lines.size(), 1);
         QVERIFY2(lines[0].startsWith(u"HTTP GET error: the server "), qPrintable(lines[0]));
@@ -527,11 +507,13 @@ private slots:
     // A byte now and then keeps every single wait short, but not the whole request.
     void dripping_server_fails_by_the_overall_limit()
     {
-        cloud_service::set_time_limit_ms(1000);
-        cloud_service::set_overall_limit_ms(1500);
+        CloudClient::Limits limits;
+        limits.wait_ms = 1000;
+        limits.overall_ms = 1500;
+        client->set_limits(limits);
         server->set_reply(HttpTestServer::drip(QByteArray(20, 'x'), 300));
         StdoutCapture out;
-        QCOMPARE(cloud_service::get_level(QStringLiteral("L")), QString());
+        QCOMPARE(client->get_level(QStringLiteral("L")), QString());
         QCOMPARE(out.lines(), QStringList{"HTTP GET error: the answer took longer than 1.5 seconds in all"});
     }
 
@@ -545,14 +527,14 @@ private slots:
         full.pauseAccepting();
         RawClient filler(full.serverPort());
         QVERIFY(filler.is_open());
-        cloud_service::set_base_url(QStringLiteral("http://127.0.0.1:%1").arg(full.serverPort()));
+        client->set_base_url(QStringLiteral("http://127.0.0.1:%1").arg(full.serverPort()));
         QString answer;
         QStringList lines;
         QElapsedTimer clock;
         {
             StdoutCapture out;
             clock.start();
-            answer = cloud_service::get_user(QStringLiteral("x"));
+            answer = client->get_user(QStringLiteral("x"));
             lines = out.lines();
         }
         const qint64 waited = clock.elapsed();
@@ -583,9 +565,9 @@ private slots:
     {
         QFETCH(QString, answer);
         QFETCH(QStringList, names);
-        QCOMPARE(cloud_service::split_level_list(answer), names);
+        QCOMPARE(CloudClient::split_level_list(answer), names);
         server->set_reply(HttpTestServer::answer(200, answer.toUtf8()));
-        QCOMPARE(cloud_service::get_level_list(), names);
+        QCOMPARE(client->get_level_list(), names);
     }
 };
 

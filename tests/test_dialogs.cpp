@@ -593,10 +593,9 @@ void TestDialogs::browser_cloud_mode_without_server()
     QVERIFY(probe.listen(QHostAddress::LocalHost));
     const quint16 closed_port = probe.serverPort();
     probe.close(); // nothing listens there now: requests fail at once
-    const QString previous_url = cloud_service::base_url();
-    cloud_service::set_base_url(QStringLiteral("http://127.0.0.1:%1").arg(closed_port));
+    editor->cloud_client->set_base_url(QStringLiteral("http://127.0.0.1:%1").arg(closed_port));
     prefs::set_user_id(QStringLiteral("someone"));
-    cloud_service::init();
+    editor->cloud_client->init();
     write_file(path("local.txt"), level_of('#', 29));
     prefs::add_to_recent(path("local.txt"));
 
@@ -616,7 +615,6 @@ void TestDialogs::browser_cloud_mode_without_server()
         for (CellType c : col)
             QCOMPARE(int(c), int(BLANK));
     out.text();
-    cloud_service::set_base_url(previous_url);
 
     const Grid grid_before = editor->grid;
     dialog._on_open();

@@ -142,7 +142,7 @@ void TestSpecialFiles::init()
 {
     start();
     cloud_ = std::make_unique<HttpTestServer>();
-    cloud_service::set_base_url(cloud_->base_url());
+    editor->cloud_client->set_base_url(cloud_->base_url());
 }
 
 void TestSpecialFiles::cleanup()

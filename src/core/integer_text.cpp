@@ -1,64 +1,49 @@
 #include "integer_text.h"
 
 #include <QChar>
+#include <QString>
 #include <algorithm>
 #include <limits>
 
 namespace {
 
+// Line boundaries count as white space around a number, as do Unicode spaces.
+// Qt trims the Unicode spaces but not U+001C to U+001F, and the two kinds may
+// stand side by side, so both are trimmed here.
 bool is_integer_space(char16_t c)
 {
-    // Line boundaries count as white space around a number, as do Unicode spaces.
     return QChar::isSpace(c) || (c >= 0x1c && c <= 0x1f);
 }
 
-enum class Parsed { Ok, NoInteger, TooLarge };
-
-// `value` is set when Ok; `negative` when Ok or TooLarge.
-Parsed parse(QStringView text, qint64 *value, bool *negative)
+QStringView trimmed(QStringView text)
 {
-    qsizetype b = 0;
-    qsizetype e = text.size();
-    while (b < e && is_integer_space(text[b].unicode()))
-        ++b;
-    while (e > b && is_integer_space(text[e - 1].unicode()))
-        --e;
-    if (b == e)
-        return Parsed::NoInteger;
-    *negative = false;
-    if (text[b] == u'+' || text[b] == u'-') {
-        *negative = text[b] == u'-';
-        ++b;
-    }
-    if (b == e)
-        return Parsed::NoInteger;
-    qint64 v = 0;
-    bool too_large = false;
-    for (qsizetype i = b; i < e; ++i) {
-        const char16_t c = text[i].unicode();
-        if (c < u'0' || c > u'9')
-            return Parsed::NoInteger;
-        const int digit = c - u'0';
-        // Accumulate as a negative number so that the minimum fits.
-        if (too_large || v < (std::numeric_limits<qint64>::min() + digit) / 10) {
-            too_large = true;
-            continue; // the rest must still be digits
-        }
-        v = v * 10 - digit;
-    }
-    if (too_large || (!*negative && v == std::numeric_limits<qint64>::min()))
-        return Parsed::TooLarge;
-    *value = *negative ? v : -v;
-    return Parsed::Ok;
+    while (!text.isEmpty() && is_integer_space(text.front().unicode()))
+        text = text.sliced(1);
+    while (!text.isEmpty() && is_integer_space(text.back().unicode()))
+        text.chop(1);
+    return text;
+}
+
+// An optional sign and ASCII digits alone: a whole number, however long.
+bool is_whole_number(QStringView text)
+{
+    if (!text.isEmpty() && (text.front() == u'+' || text.front() == u'-'))
+        text = text.sliced(1);
+    return !text.isEmpty()
+        && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
 } // namespace
 
 std::optional<qint64> parse_integer(QStringView text)
 {
-    qint64 value = 0;
-    bool negative = false;
-    if (parse(text, &value, &negative) != Parsed::Ok)
+    text = trimmed(text);
+    // Qt's parser stops at U+0000 and takes the digits before it for the number.
+    if (text.contains(QChar(0)))
+        return std::nullopt;
+    bool ok = false;
+    const qint64 value = text.toLongLong(&ok, 10);
+    if (!ok)
         return std::nullopt;
     return value;
 }
@@ -73,17 +58,12 @@ std::optional<int> parse_int(QStringView text)
 
 std::optional<int> parse_int_clamped(QStringView text)
 {
-    qint64 value = 0;
-    bool negative = false;
-    switch (parse(text, &value, &negative)) {
-    case Parsed::NoInteger:
+    if (const auto v = parse_integer(text))
+        return int(std::clamp<qint64>(*v, std::numeric_limits<int>::min(),
+                                      std::numeric_limits<int>::max()));
+    // Qt refuses a number beyond 64 bits as it refuses a word; only the digits tell them apart.
+    text = trimmed(text);
+    if (!is_whole_number(text))
         return std::nullopt;
-    case Parsed::TooLarge:
-        value = negative ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
-        break;
-    case Parsed::Ok:
-        break;
-    }
-    return static_cast<int>(std::clamp<qint64>(value, std::numeric_limits<int>::min(),
-                                               std::numeric_limits<int>::max()));
+    return text.front() == u'-' ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max();
 }

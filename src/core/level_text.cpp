@@ -2,6 +2,7 @@
 
 #include "floor_div.h"
 #include "integer_text.h"
+#include "utf8_text.h"
 
 #include <array>
 #include <limits>
@@ -80,17 +81,6 @@ private:
 };
 
 } // namespace
-
-bool is_line_boundary(char16_t c)
-{
-    switch (c) {
-    case u'\n': case u'\r': case 0x0b: case 0x0c: case 0x1c: case 0x1d: case 0x1e:
-    case 0x85: case 0x2028: case 0x2029:
-        return true;
-    default:
-        return false;
-    }
-}
 
 Grid filled_grid(CellType cell)
 {

@@ -31,8 +31,5 @@ struct PreviewData {
 };
 PreviewData read_preview_text(QStringView text);
 
-// The characters that break lines in level text, besides LF and CR.
-bool is_line_boundary(char16_t c);
-
 // Grids filled with one kind.
 Grid filled_grid(CellType cell);

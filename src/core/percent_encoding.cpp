@@ -1,7 +1,7 @@
 #include "percent_encoding.h"
 
-#include <QByteArrayList>
 #include <QStringDecoder>
+#include <QUrl>
 
 namespace {
 
@@ -20,14 +20,11 @@ int hex_value(char c)
 
 QByteArray percent_encode(const QString &text, const QByteArray &also_kept)
 {
-    const QByteArray utf8 = text.toUtf8();
-    if (!also_kept.contains('%'))
-        return utf8.toPercentEncoding(also_kept);
-    // toPercentEncoding always escapes "%" itself; a kept one joins the pieces.
-    QByteArrayList pieces = utf8.split('%');
-    for (QByteArray &piece : pieces)
-        piece = piece.toPercentEncoding(also_kept);
-    return pieces.join('%');
+    QByteArray encoded = QUrl::toPercentEncoding(text, also_kept);
+    // Qt escapes "%" even when asked to keep it; only "%" itself becomes "%25".
+    if (also_kept.contains('%'))
+        encoded.replace("%25", "%");
+    return encoded;
 }
 
 QString decode_query_component(QByteArrayView component)

@@ -12,6 +12,17 @@ std::optional<QString> decode_utf8_strict(QByteArrayView bytes)
     return text;
 }
 
+bool is_line_boundary(char16_t c)
+{
+    switch (c) {
+    case u'\n': case u'\r': case 0x0b: case 0x0c: case 0x1c: case 0x1d: case 0x1e:
+    case 0x85: case 0x2028: case 0x2029:
+        return true;
+    default:
+        return false;
+    }
+}
+
 QString normalize_newlines(const QString &text)
 {
     if (!text.contains(u'\r'))

@@ -10,6 +10,10 @@
 // mark is kept as a character.
 std::optional<QString> decode_utf8_strict(QByteArrayView bytes);
 
+// The characters that end a line of level text or of a cloud list answer:
+// LF, CR, VT, FF, U+001C to U+001E, NEL, U+2028 and U+2029.
+bool is_line_boundary(char16_t c);
+
 // CR LF and lone CR become LF.
 QString normalize_newlines(const QString &text);
 

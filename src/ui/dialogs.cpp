@@ -90,7 +90,7 @@ BrowseRecentDialog::BrowseRecentDialog(PWKEditor *editor, bool cloud_files, QWid
 
     _list_widget = new QListWidget(this);
     const QStringList names =
-        _cloud_files ? cloud_service::get_level_list() : prefs::get_recent_files(true);
+        _cloud_files ? _editor->cloud_client->get_level_list() : prefs::get_recent_files(true);
     _full_paths = _cloud_files ? QStringList() : prefs::get_recent_files(false);
     _list_widget->addItems(names);
     connect(_list_widget, &QListWidget::currentTextChanged, this,
@@ -177,7 +177,7 @@ void BrowseRecentDialog::_preview_local(const QString &short_name)
 
 void BrowseRecentDialog::_preview_cloud(const QString &level_name)
 {
-    _cloud_level_data = cloud_service::get_level(level_name);
+    _cloud_level_data = _editor->cloud_client->get_level(level_name);
     _load_preview(_cloud_level_data);
 }
 

@@ -3,6 +3,7 @@
 
 #include "canvas_geometry.h"
 #include "cloud_service.h"
+#include "command_queue.h"
 #include "level_server.h"
 #include "level_widget.h"
 #include "prefs.h"
@@ -20,7 +21,9 @@ PWKEditor::PWKEditor()
     setWindowTitle(QStringLiteral("Plumwick Level Editor"));
     _dialogs = std::make_unique<DialogSeam>();
     prefs::init();
-    cloud_service::init();
+    cloud_client = new CloudClient(CloudClient::built_in_base_url(), CloudClient::Limits(), this);
+    cloud_client->init();
+    _commands = new CommandQueue(*cloud_client, this);
 
     // The document holds the fresh level from the start. All the server reads
     // (the level, the settings store) exists now; it answers the device while
@@ -66,47 +69,7 @@ QAction *PWKEditor::_add_action(QMenu *menu, const QString &label, std::function
 
 void PWKEditor::_run_command(const std::function<void()> &command)
 {
-    // Behind those still waiting, too, so commands keep the order they came in.
-    if (cloud_service::busy() || (_command_depth == 0 && !_waiting_commands.isEmpty())) {
-        _run_after_request(command);
-        return;
-    }
-    _run_command_now(command);
-}
-
-void PWKEditor::_run_command_now(const std::function<void()> &command)
-{
-    struct Depth {
-        int &depth;
-        explicit Depth(int &d) : depth(d) { ++depth; }
-        ~Depth() { --depth; }
-    };
-    {
-        const Depth depth(_command_depth);
-        command();
-    }
-    if (_command_depth == 0 && !_waiting_commands.isEmpty())
-        cloud_service::after_request(this, [this] { _run_waiting_commands(); });
-}
-
-void PWKEditor::_run_after_request(std::function<void()> job)
-{
-    _waiting_commands.append(std::move(job));
-    cloud_service::after_request(this, [this] { _run_waiting_commands(); });
-}
-
-void PWKEditor::_run_waiting_commands()
-{
-    // A command still running (the one that made the request, say, now in a
-    // dialog of its own) runs them when it ends; a newer request, when it ends.
-    if (_command_depth > 0 || _waiting_commands.isEmpty())
-        return;
-    if (cloud_service::busy()) {
-        cloud_service::after_request(this, [this] { _run_waiting_commands(); });
-        return;
-    }
-    // One at a time: any of them may make a request, and the rest wait for it in turn.
-    _run_command_now(_waiting_commands.takeFirst());
+    _commands->run(command);
 }
 
 bool PWKEditor::eventFilter(QObject *watched, QEvent *event)
@@ -154,15 +117,8 @@ void PWKEditor::closeEvent(QCloseEvent *event)
 {
     // Closing in the middle of a command would pull the window from under it;
     // the close comes back once the request has ended, question and all.
-    if (cloud_service::busy()) {
+    if (_commands->hold_close([this] { close(); })) {
         event->ignore();
-        if (!_close_waiting) {
-            _close_waiting = true;
-            _run_after_request([this] {
-                _close_waiting = false;
-                close();
-            });
-        }
         return;
     }
     if (!_saved) {

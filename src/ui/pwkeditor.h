@@ -15,6 +15,8 @@
 #include <memory>
 #include <utility>
 
+class CloudClient;
+class CommandQueue;
 class LevelServer;
 class LevelWidget;
 class QAction;
@@ -108,12 +110,7 @@ public:
     // Every menu command runs through here. One triggered while a cloud request
     // waits is kept, and runs once the command that made the request has ended.
     void _run_command(const std::function<void()> &command);
-    void _run_command_now(const std::function<void()> &command);
-    void _run_after_request(std::function<void()> job);
-    void _run_waiting_commands();
-    QList<std::function<void()>> _waiting_commands;
-    int _command_depth = 0;
-    bool _close_waiting = false;
+    CommandQueue *_commands = nullptr;
     void _action_open();
     void open_file(const QString &path);
     void open_cloud_level(const QString &level_data);
@@ -140,6 +137,8 @@ public:
     void _action_testing_help();
 
     // --- Cloud. ------------------------------------------------------------------------
+    // This window's client of the cloud server, holding the user id in use.
+    CloudClient *cloud_client = nullptr;
     void _update_cloud_menu();
     void set_link_code(const QString &code);
     void save_to_cloud(const QString &level_name);
@@ -148,10 +147,6 @@ public:
     void _action_add_files_to_cloud();
     void _action_save_to_cloud();
     void _action_browse_cloud();
-    // Entries removed by a rebuild while the link command runs; they are deleted
-    // once it has returned, since the entry that started it is among them.
-    QList<QAction *> _retired_cloud_actions;
-    int _cloud_command_depth = 0;
 
     // --- Modal dialogs go through this seam; tests replace it. ---------------------------
     DialogSeam &dialogs() { return *_dialogs; }

@@ -2,6 +2,7 @@
 #include "pwkeditor.h"
 
 #include "cloud_service.h"
+#include "command_queue.h"
 #include "diagnostics.h"
 #include "dialogs.h"
 #include "prefs.h"
@@ -16,7 +17,7 @@ namespace {
 
 // Reads each file and uploads it under its base name; a file that cannot be
 // read is reported with `failure` ("Could not copy" or "Could not upload") and skipped.
-void upload_files(const QStringList &paths, const QString &failure)
+void upload_files(CloudClient &cloud, const QStringList &paths, const QString &failure)
 {
     for (const QString &path : paths) {
         const QString name = QFileInfo(path).fileName();
@@ -25,7 +26,7 @@ void upload_files(const QStringList &paths, const QString &failure)
             print_diagnostic(QStringLiteral("%1 %2: %3").arg(failure, name, file.error));
             continue;
         }
-        cloud_service::save_level(name, file.text);
+        cloud.save_level(name, file.text);
     }
 }
 
@@ -38,10 +39,8 @@ void PWKEditor::_update_cloud_menu()
     const QList<QAction *> old_actions = _cloud_menu->actions();
     for (QAction *action : old_actions) {
         _cloud_menu->removeAction(action);
-        if (_cloud_command_depth > 0)
-            _retired_cloud_actions << action;
-        else
-            action->deleteLater();
+        // The entry whose command runs now (Link, Re-link) is among them.
+        _commands->dispose(action);
     }
     if (!prefs::get_user_id().isEmpty()) {
         _add_action(_cloud_menu, QStringLiteral("Copy Recent to Cloud\u2026"),
@@ -62,7 +61,7 @@ void PWKEditor::_update_cloud_menu()
 
 void PWKEditor::set_link_code(const QString &code)
 {
-    const QString user_id = cloud_service::get_user(code);
+    const QString user_id = cloud_client->get_user(code);
     if (!user_id.isEmpty())
         prefs::set_user_id(user_id);
     _update_cloud_menu();
@@ -70,26 +69,11 @@ void PWKEditor::set_link_code(const QString &code)
 
 void PWKEditor::save_to_cloud(const QString &level_name)
 {
-    cloud_service::save_level(level_name, _get_level_text());
+    cloud_client->save_level(level_name, _get_level_text());
 }
 
 void PWKEditor::_action_link_to_cloud()
 {
-    // Rebuilds while this runs only retire the old entries: the one that started
-    // it is among them, and a nested dialog loop would run a deleteLater at once.
-    struct Depth {
-        PWKEditor *editor;
-        explicit Depth(PWKEditor *e) : editor(e) { ++editor->_cloud_command_depth; }
-        ~Depth()
-        {
-            if (--editor->_cloud_command_depth > 0)
-                return;
-            // Still inside the triggered signal of one of them: only a deferred delete is safe.
-            for (QAction *action : std::as_const(editor->_retired_cloud_actions))
-                action->deleteLater();
-            editor->_retired_cloud_actions.clear();
-        }
-    } depth(this);
     {
         LinkDialog dialog(this, this);
         dialogs().exec(dialog);
@@ -99,14 +83,15 @@ void PWKEditor::_action_link_to_cloud()
 
 void PWKEditor::_action_copy_to_cloud()
 {
-    upload_files(prefs::get_non_empty_recent_files(), QStringLiteral("Could not copy"));
+    upload_files(*cloud_client, prefs::get_non_empty_recent_files(),
+                 QStringLiteral("Could not copy"));
 }
 
 void PWKEditor::_action_add_files_to_cloud()
 {
     const QStringList paths = dialogs().get_open_file_names(
         this, QStringLiteral("Add Files to Cloud\u2026"), prefs::get_chooser_dir());
-    upload_files(paths, QStringLiteral("Could not upload"));
+    upload_files(*cloud_client, paths, QStringLiteral("Could not upload"));
 }
 
 void PWKEditor::_action_save_to_cloud()
@@ -117,7 +102,7 @@ void PWKEditor::_action_save_to_cloud()
 
 void PWKEditor::_action_browse_cloud()
 {
-    if (cloud_service::get_level_list().isEmpty()) {
+    if (cloud_client->get_level_list().isEmpty()) {
         dialogs().information(this, QStringLiteral("Cloud"),
                               QStringLiteral("No cloud levels found."));
         return;
