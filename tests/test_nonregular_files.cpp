@@ -498,8 +498,8 @@ void TestSpecialFiles::writers()
     QCOMPARE(written.error, error);
 
     editor->grid[1][1] = CANDY_RED; // a level Save lets through
-    editor->_current_file = target;
-    editor->_saved = false;
+    editor->_set_current_file(target);
+    editor->_set_saved(false);
     editor->_action_save();
     dialogs->file_answers << target;
     dialogs->button_answers << QMessageBox::Save;
