@@ -222,7 +222,7 @@ void reset_on_close(qintptr descriptor)
 void use_plain_event_loops_in_threads()
 {
     // Qt reads this as each thread starts, and any value but an empty one
-    // counts. Set whatever the user's environment says: the level server is
-    // built and tested on the plain loop only.
+    // counts. It overrides the user's own setting: the level server is built
+    // and tested on the plain loop only.
     qputenv("QT_NO_THREADED_GLIB", "1");
 }
