@@ -1,5 +1,6 @@
 #include "level_widget.h"
 
+#include "data_folders.h"
 #include "diagnostics.h"
 #include "image_files.h"
 #include "level_painter.h"
@@ -50,7 +51,7 @@ const QPixmap *cell_pixmap(int cell)
 
 QString images_folder()
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("images"));
+    return images_folder_for(QCoreApplication::applicationDirPath());
 }
 
 } // namespace level_widget

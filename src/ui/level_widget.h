@@ -16,7 +16,7 @@ namespace level_widget {
 // The tile images, one per kind (a null pixmap where loading failed or the kind
 // has none); filled once by init_pixmaps and shared by every canvas.
 const QPixmap *cell_pixmap(int cell);
-// `images` beside the executable.
+// `images` beside the executable, else the installed data folder (data_folders.h).
 QString images_folder();
 } // namespace level_widget
 
