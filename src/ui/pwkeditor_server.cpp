@@ -6,6 +6,7 @@
 #include "level_widget.h"
 
 #include <QHostAddress>
+#include <QNetworkProxy>
 #include <QStringList>
 #include <QUdpSocket>
 
@@ -26,6 +27,9 @@ QString _get_local_ip()
     // Connecting a UDP socket sends nothing; it only makes the system pick the
     // route to a public address, and with it our address on that route.
     QUdpSocket probe;
+    // The route is the system's own; asking for a proxy would only start the
+    // system's proxy lookup, thread and all.
+    probe.setProxy(QNetworkProxy::NoProxy);
     probe.connectToHost(QHostAddress(QStringLiteral("1.1.1.1")), 80);
     const QHostAddress local = probe.localAddress();
     if (probe.state() != QAbstractSocket::ConnectedState
