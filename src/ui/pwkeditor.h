@@ -34,7 +34,11 @@ class QTimer;
 class PWKEditor : public QMainWindow {
     Q_OBJECT
 public:
-    PWKEditor();
+    // `once_serving` runs once the level server listens (or has failed to),
+    // before the window is built: the program's start-up begins there the work
+    // that runs beside the building (fonts, tiles), so that it does not hold up
+    // the server's thread on the way to its first answer.
+    explicit PWKEditor(const std::function<void()> &once_serving = {});
     ~PWKEditor() override;
 
     LevelDocument &document() { return *_document; }
@@ -132,7 +136,7 @@ public:
     void _action_tips();
 
     // --- Level server. -----------------------------------------------------------------
-    void _start_server();
+    void _start_server(const std::function<void()> &once_serving = {});
     void _stop_server();
     void _action_testing_help();
 

@@ -49,13 +49,15 @@ QString pad_ip_address(const QString &ip)
 
 } // namespace pwkeditor
 
-void PWKEditor::_start_server()
+void PWKEditor::_start_server(const std::function<void()> &once_serving)
 {
     // Serving starts before the tile images are ready: the device waits for
     // no picture.
     auto server = std::make_unique<LevelServer>(pwkeditor::level_server_sources(*this));
     QString error;
     const bool started = server->start(&error);
+    if (once_serving)
+        once_serving();
     // The tiles' warning lines have always come before the server's lines.
     finish_loading_pixmaps();
     const QString ip = pwkeditor::_get_local_ip();
