@@ -84,7 +84,7 @@ int main(int argc, char *argv[])
     QStatusBar *bar = window.statusBar();
     bar->setSizeGripEnabled(false);
     bar->addWidget(new QLabel(bar));
-    bar->addWidget(new QLabel(QStringLiteral("Bar \u2014 B"), bar), 1);
+    bar->addWidget(new QLabel(QStringLiteral("Bar \u2014 a"), bar), 1);
     bar->addPermanentWidget(
         new QLabel(QStringLiteral("Bunnies 0/50 \u00b7 Crates 0/50 \u00b7 Moving 0/100"), bar));
 
