@@ -371,11 +371,11 @@ void TestEditing::drag_paints_the_press_result_cell_by_cell()
     move(4, 2); // over a ladder: set, not toggled
     move(5, 2); // over a brick: stays a brick
     move(5, 3);
-    // A jump leaves the cells between unpainted.
+    // A jump paints the cells between as well.
     move(9, 3);
     release();
     QCOMPARE(level_row(2), QStringLiteral("  ****").leftJustified(29) + u'X');
-    QCOMPARE(level_row(3), QStringLiteral("     *   *").leftJustified(29) + u'X');
+    QCOMPARE(level_row(3), QStringLiteral("     *****").leftJustified(29) + u'X');
     QCOMPARE(editor_->_last_x, 9);
     QCOMPARE(editor_->_last_y, 3);
     QVERIFY(!editor_->_saved);
@@ -424,12 +424,18 @@ void TestEditing::drag_clamps_to_the_grid_edges_data()
 {
     QTest::addColumn<int>("width");
     QTest::addColumn<QPoint>("to");
-    QTest::addColumn<QPoint>("painted");
-    QTest::newRow("below the grid paints the bottom row") << 29 << QPoint(50, 420) << QPoint(2, 17);
-    QTest::newRow("above the canvas paints the top row") << 29 << QPoint(50, -40) << QPoint(2, 0);
-    QTest::newRow("left of the canvas paints column 0") << 29 << QPoint(-30, 250) << QPoint(0, 12);
-    QTest::newRow("past the right edge at full width") << 58 << QPoint(1300, 250) << QPoint(57, 12);
-    QTest::newRow("past the right edge at width 29") << 29 << QPoint(1300, 250) << QPoint(-1, -1);
+    QTest::addColumn<QPoint>("painted"); // the far end of the line from the press cell (5, 12)
+    QTest::addColumn<int>("bricks");     // the press cell and the line
+    QTest::newRow("below the grid paints the bottom row") << 29 << QPoint(50, 420) << QPoint(2, 17)
+                                                         << 6;
+    QTest::newRow("above the canvas paints the top row") << 29 << QPoint(50, -40) << QPoint(2, 0)
+                                                        << 13;
+    QTest::newRow("left of the canvas paints column 0") << 29 << QPoint(-30, 250) << QPoint(0, 12)
+                                                       << 6;
+    QTest::newRow("past the right edge at full width") << 58 << QPoint(1300, 250) << QPoint(57, 12)
+                                                      << 53;
+    QTest::newRow("past the right edge at width 29") << 29 << QPoint(1300, 250) << QPoint(28, 12)
+                                                    << 24;
 }
 
 void TestEditing::drag_clamps_to_the_grid_edges()
@@ -437,19 +443,15 @@ void TestEditing::drag_clamps_to_the_grid_edges()
     QFETCH(int, width);
     QFETCH(QPoint, to);
     QFETCH(QPoint, painted);
+    QFETCH(int, bricks);
     editor_->set_property(QStringLiteral("width"), width);
     editor_->current_cell_type = BRICK;
     press(5, 12);
     QTest::mouseMove(canvas(), to);
     const QString text = editor_->_get_level_text();
     release_at(to);
-    const int bricks = int(text.count(u'*'));
-    if (painted.x() < 0) {
-        QCOMPARE(bricks, 1);
-    } else {
-        QCOMPARE(bricks, 2);
-        QCOMPARE(editor_->grid[painted.x()][painted.y()], BRICK);
-    }
+    QCOMPARE(int(text.count(u'*')), bricks);
+    QCOMPARE(editor_->grid[painted.x()][painted.y()], BRICK);
 }
 
 void TestEditing::tool_change_during_drag_keeps_painting_the_drag_kind()
@@ -469,8 +471,11 @@ void TestEditing::bear_and_door_move_with_the_drag_data()
     QTest::addColumn<int>("piece");
     QTest::addColumn<QPoint>("home");
     QTest::addColumn<QPoint>("other");
-    QTest::newRow("bear") << int(BEAR) << QPoint(14, 10) << QPoint(10, 10);
-    QTest::newRow("door") << int(DOOR) << QPoint(10, 10) << QPoint(14, 10);
+    QTest::addColumn<QStringList>("rows"); // rows 5 to 10 at the end
+    QTest::newRow("bear") << int(BEAR) << QPoint(14, 10) << QPoint(10, 10)
+                          << QStringList{"     *E", "       P", "", "", "", "          D"};
+    QTest::newRow("door") << int(DOOR) << QPoint(10, 10) << QPoint(14, 10)
+                          << QStringList{"     *E", "       D", "", "", "", "              P"};
 }
 
 void TestEditing::bear_and_door_move_with_the_drag()
@@ -478,6 +483,7 @@ void TestEditing::bear_and_door_move_with_the_drag()
     QFETCH(int, piece);
     QFETCH(QPoint, home);
     QFETCH(QPoint, other);
+    QFETCH(QStringList, rows);
     Grid grid = editor_->grid;
     grid[5][5] = BRICK;
     grid[6][5] = BUNNY;
@@ -489,21 +495,22 @@ void TestEditing::bear_and_door_move_with_the_drag()
     QCOMPARE(int(editor_->grid[5][5]), piece);
     QCOMPARE(editor_->grid[home.x()][home.y()], EMPTY);
     QVERIFY(!editor_->_saved);
-    move(6, 5); // over the bunny: the bunny is gone and uncounted
+    move(6, 5); // onto the bunny, which comes back when the piece moves on
     QCOMPARE(int(editor_->grid[6][5]), piece);
-    QCOMPARE(editor_->grid[5][5], EMPTY);
+    QCOMPARE(editor_->grid[5][5], BRICK);
     QCOMPARE(editor_->_bunny_count, 0);
     // Onto the other piece: the drag stops short of it.
     move(other.x(), other.y());
-    QCOMPARE(int(editor_->grid[6][5]), piece);
     QCOMPARE(int(editor_->grid[other.x()][other.y()]), piece == BEAR ? int(DOOR) : int(BEAR));
+    QCOMPARE(editor_->grid[6][5], BUNNY);
     move(7, 6);
     release();
+    for (int row = 5; row <= 10; ++row)
+        QCOMPARE(level_row(row), rows[row - 5].leftJustified(29) + u'X');
     const Counts c = count(editor_->grid);
     QCOMPARE(c.bears, 1);
     QCOMPARE(c.doors, 1);
-    QCOMPARE(int(editor_->grid[7][6]), piece);
-    QCOMPARE(editor_->grid[6][5], EMPTY);
+    QCOMPARE(editor_->_bunny_count, 1);
     verify_counters();
 }
 
