@@ -52,7 +52,7 @@ void TestLevelShapes::line_cells_have_no_gaps_data()
     QTest::newRow("shallow") << CellPos{0, 0} << CellPos{5, 2}
                              << QList<CellPos>{{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}, {5, 2}};
     QTest::newRow("steep, leftward") << CellPos{2, 0} << CellPos{0, 4}
-                                     << QList<CellPos>{{2, 0}, {2, 1}, {1, 2}, {0, 3}, {0, 4}};
+                                     << QList<CellPos>{{2, 0}, {1, 1}, {1, 2}, {0, 3}, {0, 4}};
 }
 
 void TestLevelShapes::line_cells_have_no_gaps()
@@ -62,6 +62,10 @@ void TestLevelShapes::line_cells_have_no_gaps()
     QFETCH(QList<CellPos>, cells);
     const std::vector<CellPos> line = line_cells(from, to);
     QCOMPARE(QList<CellPos>(line.begin(), line.end()), cells);
+    // Each cell touches the one before at a side or a corner.
+    for (std::size_t i = 1; i < line.size(); ++i)
+        QVERIFY(std::abs(line[i].col - line[i - 1].col) <= 1
+                && std::abs(line[i].row - line[i - 1].row) <= 1);
 }
 
 void TestLevelShapes::rectangle_cells_start_at_the_press_corner()

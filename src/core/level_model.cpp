@@ -38,53 +38,10 @@ int placement_limit(CellType kind)
     return 0;
 }
 
-bool PlacementCounters::refused(CellType old, CellType placed) const
+bool same_counted_class(CellType a, CellType b)
 {
-    const Counted placed_class = counted_class(placed);
-    int n = 0;
-    switch (placed_class) {
-    case Counted::Bunnies:
-        n = bunnies;
-        break;
-    case Counted::Crates:
-        n = crates;
-        break;
-    case Counted::Moving:
-        n = moving;
-        break;
-    case Counted::None:
-        return false;
-    }
-    // Replacing a member of the same class is one for one.
-    if (counted_class(old) == placed_class)
-        --n;
-    return n >= placement_limit(placed);
-}
-
-void PlacementCounters::move(CellType old, CellType placed)
-{
-    auto counter = [this](CellType cell) -> int * {
-        switch (counted_class(cell)) {
-        case Counted::Bunnies:
-            return &bunnies;
-        case Counted::Crates:
-            return &crates;
-        case Counted::Moving:
-            return &moving;
-        case Counted::None:
-            break;
-        }
-        return nullptr;
-    };
-    if (int *n = counter(old))
-        --*n;
-    if (int *n = counter(placed))
-        ++*n;
-}
-
-bool is_unique_piece(CellType cell)
-{
-    return cell == BEAR || cell == DOOR;
+    const Counted of_a = counted_class(a);
+    return of_a != Counted::None && of_a == counted_class(b);
 }
 
 Grid LevelModel::empty_grid(int width)
@@ -189,9 +146,29 @@ int *LevelModel::counter_of(CellType cell)
     return nullptr;
 }
 
+int LevelModel::class_count(CellType kind) const
+{
+    switch (counted_class(kind)) {
+    case Counted::Bunnies:
+        return bunny_count;
+    case Counted::Crates:
+        return crate_count;
+    case Counted::Moving:
+        return moving_count;
+    case Counted::None:
+        break;
+    }
+    return 0;
+}
+
 bool LevelModel::placement_refused(CellType old, CellType placed) const
 {
-    return counters().refused(old, placed);
+    const int limit = placement_limit(placed);
+    if (limit == 0)
+        return false;
+    // Replacing a member of the same class is one for one.
+    const int n = class_count(placed) - (same_counted_class(old, placed) ? 1 : 0);
+    return n >= limit;
 }
 
 void LevelModel::move_counters(CellType old, CellType placed)
@@ -221,11 +198,6 @@ void LevelModel::set_cell(CellPos at, CellType kind)
     CellType &cell = grid[at.col][at.row];
     move_counters(cell, kind);
     cell = kind;
-}
-
-bool LevelModel::editable(CellPos at) const
-{
-    return at.col < width && !is_unique_piece(grid[at.col][at.row]);
 }
 
 CellType LevelModel::toggle_cell(int col, int row, CellType tool)

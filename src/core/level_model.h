@@ -36,16 +36,13 @@ struct PlacementTally {
 // every kind outside the counted classes.
 int placement_limit(CellType kind);
 
-// The three placement counters on their own, for working out a change before
-// making it.
-struct PlacementCounters {
-    int bunnies = 0;
-    int crates = 0;
-    int moving = 0;
-    // Whether putting `placed` over `old` would take its class past the limit.
-    bool refused(CellType old, CellType placed) const;
-    void move(CellType old, CellType placed);
-};
+inline bool is_unique_piece(CellType cell)
+{
+    return cell == BEAR || cell == DOOR;
+}
+
+// Whether `a` and `b` belong to the same counted class; never for kinds outside them.
+bool same_counted_class(CellType a, CellType b);
 
 // The level being edited and every rule that changes it: the tool applied to
 // one cell, the drag step, the uniqueness of the bear and the door, the width
@@ -104,8 +101,12 @@ public:
     // Sets one cell and keeps the counters; no rule is applied.
     void set_cell(CellPos at, CellType kind);
     // The cell can take an edit: inside the width and no bear or door.
-    bool editable(CellPos at) const;
-    PlacementCounters counters() const { return {bunny_count, crate_count, moving_count}; }
+    bool editable(CellPos at) const
+    {
+        return at.col < width && !is_unique_piece(grid[at.col][at.row]);
+    }
+    // The counter of the class `kind` belongs to; 0 outside the counted classes.
+    int class_count(CellType kind) const;
     // Keeps the bear and the door unique: in each column the top-most other
     // cell holding `piece` becomes EMPTY.
     void remove_other_pieces(CellType piece, int target_col, int target_row);
@@ -125,4 +126,4 @@ private:
     bool drag_onto(Stroke &stroke, CellPos at, PlacementTally *tally);
 };
 
-bool is_unique_piece(CellType cell);
+

@@ -22,25 +22,29 @@ ShapePlan plan_cells(const LevelModel &level, const std::vector<CellPos> &cells,
             plan.edits.push_back({piece_at, placed});
         return plan;
     }
-    const bool counted = placement_limit(placed) > 0;
-    if (counted)
+    // Only the placed kind's class can refuse a cell, so its count is all to follow.
+    const int limit = placement_limit(placed);
+    int count = level.class_count(placed);
+    if (limit > 0)
         plan.tally.kind = placed;
-    PlacementCounters counters = level.counters();
     plan.edits.reserve(cells.size());
     for (const CellPos at : cells) {
         if (!level.editable(at))
             continue;
         const CellType old = level.grid[at.col][at.row];
-        plan.tally.wanted += counted;
-        if (old == placed) {
-            plan.tally.placed += counted;
-            continue;
+        if (limit > 0) {
+            ++plan.tally.wanted;
+            if (old != placed) {
+                // A member of the same class is replaced one for one.
+                const bool same = same_counted_class(old, placed);
+                if (count - (same ? 1 : 0) >= limit)
+                    continue;
+                count += same ? 0 : 1;
+            }
+            ++plan.tally.placed;
         }
-        if (counters.refused(old, placed))
-            continue;
-        counters.move(old, placed);
-        plan.edits.push_back({at, placed});
-        plan.tally.placed += counted;
+        if (old != placed)
+            plan.edits.push_back({at, placed});
     }
     return plan;
 }

@@ -20,6 +20,9 @@ void PWKEditor::_build_gestures()
     });
     // After the cell and the tool, where the eye already is.
     _status_gesture = new QLabel(statusBar());
+    // Wide enough for the largest shape, so the bar is not laid out anew at every step.
+    _status_gesture->setMinimumWidth(_status_gesture->fontMetrics().horizontalAdvance(
+                                         QStringLiteral("Rectangle 58 \u00d7 18")) + 8);
     statusBar()->insertWidget(2, _status_gesture);
     connect(_gestures, &CanvasGestures::status_changed, _status_gesture, &QLabel::setText);
 }
