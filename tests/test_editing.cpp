@@ -69,6 +69,8 @@ private slots:
     void placement_limits_data();
     void placement_limits();
     void refused_drag_replaces_one_for_one();
+    void refusals_are_reported_data();
+    void refusals_are_reported();
 
     void key_release_picks_the_tool_data();
     void key_release_picks_the_tool();
@@ -614,6 +616,48 @@ void TestEditing::refused_drag_replaces_one_for_one()
     QCOMPARE(editor_->_last_x, 0);
     release();
     QCOMPARE(editor_->_crate_count, MAX_CRATES);
+    verify_counters();
+}
+
+// What a press or a drag step could not place at a limit is told once per step,
+// for the status bar to say; what fits says nothing.
+void TestEditing::refusals_are_reported_data()
+{
+    QTest::addColumn<int>("crates");         // in the level before the press
+    QTest::addColumn<QList<QPoint>>("path"); // press, then moves
+    QTest::addColumn<QList<QList<int>>>("reports"); // placed, wanted per report
+
+    QTest::newRow("a press that fits") << 10 << QList<QPoint>{{2, 12}} << QList<QList<int>>{};
+    QTest::newRow("a press at the limit") << 50 << QList<QPoint>{{2, 12}}
+                                          << QList<QList<int>>{{0, 1}};
+    QTest::newRow("the last crate, then a jump of four")
+        << 49 << QList<QPoint>{{2, 12}, {6, 12}} << QList<QList<int>>{{0, 4}};
+    QTest::newRow("a jump over a crate at the limit replaces it")
+        << 50 << QList<QPoint>{{2, 12}, {2, 8}} << QList<QList<int>>{{0, 1}, {1, 4}};
+}
+
+void TestEditing::refusals_are_reported()
+{
+    QFETCH(int, crates);
+    QFETCH(QList<QPoint>, path);
+    QFETCH(QList<QList<int>>, reports);
+    Grid grid = editor_->grid;
+    for (int i = 0; i < crates - 1; ++i)
+        grid[i % 20][i / 20] = CRATE;
+    grid[2][9] = CRATE; // on the way up column 2
+    set_level(grid);
+    pick_tool(CRATE);
+    QSignalSpy refused(&editor_->document(), &LevelDocument::placement_refused);
+    press(path.first().x(), path.first().y());
+    for (qsizetype i = 1; i < path.size(); ++i)
+        move(path[i].x(), path[i].y());
+    release();
+    QCOMPARE(refused.size(), reports.size());
+    for (qsizetype i = 0; i < reports.size(); ++i) {
+        QCOMPARE(refused[i].value(0).value<CellType>(), CRATE);
+        QCOMPARE(refused[i].value(1).toInt(), reports[i][0]);
+        QCOMPARE(refused[i].value(2).toInt(), reports[i][1]);
+    }
     verify_counters();
 }
 
