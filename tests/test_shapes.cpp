@@ -350,6 +350,7 @@ void TestShapes::another_button_or_escape_takes_the_shape_back_data()
     QTest::newRow("Escape") << "escape";
     QTest::newRow("right button") << "right";
     QTest::newRow("middle button") << "middle";
+    QTest::newRow("the release lost to another window") << "lost";
 }
 
 void TestShapes::another_button_or_escape_takes_the_shape_back()
@@ -365,6 +366,9 @@ void TestShapes::another_button_or_escape_takes_the_shape_back()
     QVERIFY(!level_canvas()->shape_preview_cells().empty());
     if (how == QStringLiteral("escape")) {
         QTest::keyClick(editor_->windowHandle(), Qt::Key_Escape, Qt::ControlModifier);
+    } else if (how == QStringLiteral("lost")) {
+        // The pointer comes back with no button held.
+        send(QEvent::MouseMove, centre(6, 4), {}, Qt::NoButton, Qt::ControlModifier);
     } else {
         const Qt::MouseButton other = how == QStringLiteral("right") ? Qt::RightButton
                                                                      : Qt::MiddleButton;

@@ -95,8 +95,13 @@ void CanvasGestures::press(CellPos cell, Qt::MouseButton button, Qt::KeyboardMod
 
 void CanvasGestures::move(CellPos cell, Qt::MouseButtons held)
 {
-    if (!(held & Qt::LeftButton))
+    if (!(held & Qt::LeftButton)) {
+        // The release went elsewhere (another window took the pointer): the
+        // shape was never finished, so nothing is made of it.
+        if (_mode == Mode::Shape)
+            cancel();
         return;
+    }
     if (_mode == Mode::Shape) {
         if (cell == _to)
             return;

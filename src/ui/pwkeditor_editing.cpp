@@ -62,7 +62,7 @@ void PWKEditor::_on_mouse_press(QMouseEvent *event)
 
 void PWKEditor::_on_mouse_move(QMouseEvent *event)
 {
-    if (!(event->buttons() & Qt::LeftButton))
+    if (!(event->buttons() & Qt::LeftButton) && !_gestures->shape_under_way())
         return;
     const QPointF pos = event->position();
     const auto [col, row] = _grid_pos(whole_pixel(pos.x()), whole_pixel(pos.y()));
