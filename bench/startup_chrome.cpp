@@ -68,6 +68,8 @@ int main(int argc, char *argv[])
     if (!redo_keys.contains(QKeySequence(Qt::CTRL | Qt::Key_Y)))
         redo_keys << QKeySequence(Qt::CTRL | Qt::Key_Y);
     edit->addAction(QStringLiteral("Redo"))->setShortcuts(redo_keys);
+    edit->addSeparator();
+    edit->addAction(QStringLiteral("Replace All\u2026"));
     add_menu(window, "Size",
              {{"Use Small Window Size", ""},
               {"Use Normal Window Size", ""},
