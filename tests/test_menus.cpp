@@ -41,6 +41,8 @@ QList<Row> expected_rows()
         {"Edit", "Undo", "Ctrl+Z"},
         // Qt's own redo keys for the platform come first: Ctrl+Shift+Z here.
         {"Edit", "Redo", QKeySequence(QKeySequence::Redo).toString(QKeySequence::PortableText)},
+        {"Edit", sep, ""},
+        {"Edit", "Show Problems", ""},
         {"Size", "Use Small Window Size", ""},
         {"Size", "Use Normal Window Size", ""},
         {"Size", "Use Large Window Size", ""},

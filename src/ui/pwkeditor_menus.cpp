@@ -82,6 +82,8 @@ void PWKEditor::_build_menus()
     _add_action(edit, QStringLiteral("Clear with ladders"), [this] { _action_clear_fill(LADDER); });
     _add_action(edit, QStringLiteral("Clear with bars"), [this] { _action_clear_fill(BAR); });
     _build_undo_actions(edit);
+    edit->addSeparator();
+    _add_action(edit, QStringLiteral("Show Problems"), [this] { _action_show_problems(); });
 
     QMenu *size = bar->addMenu(QStringLiteral("Size"));
     _add_action(size, QStringLiteral("Use Small Window Size"), [this] { _action_small_size(); });
