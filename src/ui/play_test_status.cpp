@@ -37,6 +37,8 @@ PlayTestStatus::PlayTestStatus(const LevelDocument &document, std::function<QStr
                                QWidget *parent)
     : QLabel(parent), _document(document), _probe(std::move(probe))
 {
+    // The bar's last item: a little room before the window's edge.
+    setContentsMargins(0, 0, 6, 0);
     _age_tick.setSingleShot(true);
     connect(&_age_tick, &QTimer::timeout, this, &PlayTestStatus::refresh);
     _address_tick.setInterval(ADDRESS_RECHECK);
