@@ -255,6 +255,14 @@ void TestLiveChecks::list_follows_edits_while_open()
     settle();
     QCOMPARE(rows(), QStringList());
     QCOMPARE(panel->summary()->text(), QStringLiteral("No problems"));
+
+    // Closed, it catches up when opened again.
+    panel->close();
+    editor->document().toggle_cell(14, 10, ERASER);
+    settle();
+    QCOMPARE(open_list(), panel);
+    QCOMPARE(rows(), QStringList{QStringLiteral("No bear: the game needs one")});
+    QCOMPARE(panel->summary()->text(), QStringLiteral("No problems, 1 warning"));
 }
 
 void TestLiveChecks::save_still_refuses_with_the_first_check_only()

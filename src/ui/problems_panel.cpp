@@ -29,7 +29,8 @@ void ProblemsButton::update_from(const LevelReview &review)
     setPalette(colours);
 }
 
-ProblemsPanel::ProblemsPanel(const LiveChecks &checks, QWidget *parent) : QDialog(parent)
+ProblemsPanel::ProblemsPanel(const LiveChecks &checks, QWidget *parent)
+    : QDialog(parent), _checks(checks)
 {
     setWindowTitle(QStringLiteral("Problems"));
     // Stays over the window it belongs to, and never holds up the editing.
@@ -47,8 +48,17 @@ ProblemsPanel::ProblemsPanel(const LiveChecks &checks, QWidget *parent) : QDialo
             [this](QListWidgetItem *item) { choose(_list->row(item)); });
     // Moving through the rows with the keys or a single click outlines as well.
     connect(_list, &QListWidget::currentRowChanged, this, &ProblemsPanel::choose);
-    connect(&checks, &LiveChecks::reviewed, this, [this, &checks] { fill(checks.review()); });
-    fill(checks.review());
+    // Closed, it only catches up when shown again.
+    connect(&checks, &LiveChecks::reviewed, this, [this] {
+        if (isVisible())
+            fill(_checks.review());
+    });
+}
+
+void ProblemsPanel::showEvent(QShowEvent *event)
+{
+    fill(_checks.review());
+    QDialog::showEvent(event);
 }
 
 void ProblemsPanel::fill(const LevelReview &review)

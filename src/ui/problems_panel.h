@@ -39,10 +39,14 @@ signals:
     // The cells of the row chosen; none for a finding without cells.
     void cells_chosen(const std::vector<CellPos> &cells);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void fill(const LevelReview &review);
     void choose(int row);
 
+    const LiveChecks &_checks;
     QLabel *_summary = nullptr;
     QListWidget *_list = nullptr;
     std::vector<LevelFinding> _findings;
