@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform.h"
+
 #include <QApplication>
 #include <QSettings>
 #include <QStandardPaths>
@@ -12,6 +14,7 @@
     {                                                                                            \
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))                                      \
             qputenv("QT_QPA_PLATFORM", "offscreen");                                             \
+        use_plain_event_loops_in_threads();                                                      \
         QStandardPaths::setTestModeEnabled(true);                                                \
         QTemporaryDir store;                                                                     \
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, store.path());         \

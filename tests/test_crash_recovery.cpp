@@ -18,6 +18,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <cstdio>
+
 class TestCrashRecovery : public QObject, public EditorFixture {
     Q_OBJECT
 private slots:
@@ -39,6 +41,7 @@ private slots:
 
     void killed_editor_is_offered_back_data();
     void killed_editor_is_offered_back();
+    void editor_killed_after_saving_leaves_nothing_to_offer();
     void live_editors_are_never_offered();
     void real_program_killed_on_a_display();
 };
@@ -513,6 +516,29 @@ void TestCrashRecovery::killed_editor_is_offered_back()
     }
 }
 
+// The editor in a process of its own edits, keeps its copy, saves and is killed
+// right after: the next start finds nothing to offer and the level is in its file.
+void TestCrashRecovery::editor_killed_after_saving_leaves_nothing_to_offer()
+{
+    Home home;
+    const QString level = home.path(QStringLiteral("levels/mine.txt"));
+    write_file(level, USER_LEVEL.toUtf8());
+    auto killed = home.start_editor(level, {"3,2", "save"});
+    QByteArray out;
+    QVERIFY(QTest::qWaitFor([&] { return (out += killed->readAllStandardOutput()).contains("saved\n"); },
+                            30000));
+    kill_editor(*killed);
+    QCOMPARE(QString::fromUtf8(read_file(level)),
+             level_rows({{5, 5, 'G'}, {3, 2, '-'}}) + USER_TRAILER);
+    QCOMPARE(all_files(home.recovery()), QStringList());
+
+    editor->show();
+    editor->start_crash_recovery(home.recovery());
+    QTest::qWait(300);
+    settle();
+    QCOMPARE(recover_questions(*dialogs), QStringList());
+}
+
 void TestCrashRecovery::live_editors_are_never_offered()
 {
     Home home;
@@ -623,8 +649,20 @@ int run_editing_child(int argc, char *argv[])
     const QStringList args = app.arguments();
     if (args.value(2) != u"-")
         editor.open_file(args.value(2));
-    for (const QString &cell : args.mid(3))
-        click_cell(editor, cell.section(u',', 0, 0).toInt(), cell.section(u',', 1, 1).toInt());
+    for (const QString &cell : args.mid(3)) {
+        if (cell != u"save") {
+            click_cell(editor, cell.section(u',', 0, 0).toInt(), cell.section(u',', 1, 1).toInt());
+            continue;
+        }
+        // Saved once the copy is on disk, so there is one to take away; told once it is gone.
+        if (!QTest::qWaitFor([&] { return editor._recovery_writer->writes() > 0; }, 20000))
+            return 3;
+        editor.set_dialog_seam(std::make_unique<ScriptedDialogs>());
+        editor._action_save();
+        editor._recovery_writer->wait();
+        std::fputs("saved\n", stdout);
+        std::fflush(stdout);
+    }
     return app.exec();
 }
 

@@ -122,6 +122,7 @@ private slots:
     void open_recent_same_names_open_the_newer();
     void open_recent_cancelled();
     void open_cloud_level_has_no_file();
+    void save_after_undoing_an_open_writes_the_file_before();
     void quit_asks_only_with_unsaved_changes();
 
 private:
@@ -701,6 +702,33 @@ void TestFileCommands::quit_asks_only_with_unsaved_changes()
     QCOMPARE(dialogs->messages(),
              QStringList{QStringLiteral("Unsaved changes|You have unsaved changes. Quit anyway?")});
     QVERIFY(editor->isVisible());
+}
+
+// Undo takes an Open back whole, its file too: the next Save goes to the file
+// the level came from, and the file that was opened is left as it is.
+void TestFileCommands::save_after_undoing_an_open_writes_the_file_before()
+{
+    make_saveable(*editor);
+    const QByteArray first = editor->_get_level_text().toUtf8();
+    const QString earlier = path("earlier.txt");
+    const QString opened = path("opened.txt");
+    write_file(earlier, first);
+    editor->grid[7][7] = LADDER;
+    const QByteArray second = editor->_get_level_text().toUtf8();
+    write_file(opened, second);
+    editor->open_file(earlier);
+    editor->open_file(opened);
+    QCOMPARE(editor->_current_file, opened);
+
+    editor->_undo_action->trigger();
+    editor->grid[9][3] = BRICK; // something new to save
+    editor->_set_saved(false);
+    editor->_action_save();
+
+    QCOMPARE(dialogs->messages(), QStringList{QStringLiteral("Saved|Saved as: earlier.txt")});
+    QCOMPARE(read_file(opened), second);
+    QVERIFY(read_file(earlier) != first);
+    QCOMPARE(read_file(earlier), native_line_ends(editor->_get_level_text()).toUtf8());
 }
 
 PWK_TEST_MAIN(TestFileCommands)

@@ -1,6 +1,7 @@
 // The level model's rules on their own, with Qt Core alone: no window, no
 // canvas, no event loop. Expected grids and counts are written out by hand.
 #include "level_model.h"
+#include "support/level_pictures.h"
 
 #include <QTest>
 
@@ -39,6 +40,7 @@ void crowd(LevelModel &level, CellType cell, int n)
 } // namespace
 
 Q_DECLARE_METATYPE(CellType)
+Q_DECLARE_METATYPE(CellPos)
 
 class TestLevelModel : public QObject {
     Q_OBJECT
@@ -52,7 +54,10 @@ private slots:
     void press_starts_a_stroke_only_on_an_editable_cell();
     void drag_step_paints_what_the_press_produced();
     void drag_step_refused_at_the_limit_replaces_one_for_one();
-    void dragged_bear_leaves_empty_cells_and_never_lands_on_the_door();
+    void drag_step_fills_the_gap_data();
+    void drag_step_fills_the_gap();
+    void dragged_piece_gives_back_what_it_passed_over_data();
+    void dragged_piece_gives_back_what_it_passed_over();
     void width_rule_data();
     void width_rule();
     void properties_data();
@@ -177,20 +182,18 @@ void TestLevelModel::drag_step_paints_what_the_press_produced()
     level.grid[2][2] = LADDER; // the press takes it away: the drag erases
     level.grid[3][2] = BRICK;
     level.grid[4][2] = LADDER;
+    level.grid[8][2] = BRICK;
     std::optional<Stroke> stroke = level.press(2, 2, LADDER);
     QVERIFY(stroke);
     QCOMPARE(stroke->type, EMPTY);
     QVERIFY(level.drag_step(*stroke, 3, 2));
-    QVERIFY(!level.drag_step(*stroke, 3, 2)); // the cell last painted
+    QVERIFY(!level.drag_step(*stroke, 3, 2)); // the pointer has not left the cell
     QVERIFY(level.drag_step(*stroke, 4, 2));
-    QVERIFY(!level.drag_step(*stroke, 10, 10)); // the door
-    QVERIFY(!level.drag_step(*stroke, 30, 2)); // beyond the width
-    QCOMPARE(level.text().section(u'\n', 2, 2), QString(29, u' ') + u'X');
+    QCOMPARE(level.text().section(u'\n', 2, 2), QStringLiteral("        *                    X"));
     QCOMPARE(stroke->last_col, 4);
     stroke->active = false;
-    level.grid[6][2] = BRICK;
-    QVERIFY(!level.drag_step(*stroke, 6, 2));
-    QCOMPARE(level.grid[6][2], BRICK);
+    QVERIFY(!level.drag_step(*stroke, 8, 2));
+    QCOMPARE(level.grid[8][2], BRICK);
 }
 
 void TestLevelModel::drag_step_refused_at_the_limit_replaces_one_for_one()
@@ -210,19 +213,112 @@ void TestLevelModel::drag_step_refused_at_the_limit_replaces_one_for_one()
     QCOMPARE(level.crate_count, 50);
 }
 
-void TestLevelModel::dragged_bear_leaves_empty_cells_and_never_lands_on_the_door()
+// The pointer's positions as the window system reports them: a fast hand
+// skips cells, and every cell on the straight line between two is painted.
+void TestLevelModel::drag_step_fills_the_gap_data()
 {
-    LevelModel level = fresh();
-    level.grid[13][10] = BRICK;
-    std::optional<Stroke> stroke = level.press(15, 10, BEAR);
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<CellPos>("press");
+    QTest::addColumn<CellType>("tool");
+    QTest::addColumn<QList<CellPos>>("pointer");
+    QTest::addColumn<QStringList>("after");
+    QTest::addColumn<int>("placed"); // by the last step
+    QTest::addColumn<int>("wanted");
+
+    QTest::newRow("a jump along a row")
+        << QStringList{"", ""} << CellPos{0, 1} << BRICK << QList<CellPos>{{28, 1}}
+        << QStringList{"", run(29, '*')} << 0 << 0;
+    QTest::newRow("a slanted jump")
+        << QStringList{"", "", ""} << CellPos{0, 0} << BRICK << QList<CellPos>{{5, 2}}
+        << QStringList{"**", "  **", "    **"} << 0 << 0;
+    QTest::newRow("the door in the way is passed over")
+        << QStringList{"", "     D"} << CellPos{0, 1} << LADDER << QList<CellPos>{{9, 1}}
+        << QStringList{"", "|||||D||||"} << 0 << 0;
+    QTest::newRow("erasing after a take-away spares the bear")
+        << QStringList{"", "*P***"} << CellPos{0, 1} << BRICK << QList<CellPos>{{4, 1}}
+        << QStringList{"", " P"} << 0 << 0;
+    QTest::newRow("out past the width and back in")
+        << QStringList{"", "", "", ""} << CellPos{26, 1} << BRICK
+        << QList<CellPos>{{40, 1}, {40, 3}, {27, 3}}
+        << QStringList{"", "                          ***", "", "                           **"}
+        << 0 << 0;
+    QTest::newRow("bunnies at the limit: only a bunny on the way is replaced")
+        << QStringList{run(29, 'E'), "     1", run(19, 'E')} << CellPos{0, 1} << BUNNY
+        << QList<CellPos>{{10, 1}} << QStringList{run(29, 'E'), "E    E", run(19, 'E')} << 1
+        << 10;
+    QTest::newRow("back over cells already painted")
+        << QStringList{"", ""} << CellPos{5, 1} << CRATE << QList<CellPos>{{8, 1}, {2, 1}}
+        << QStringList{"", "  @@@@@@@"} << 6 << 6;
+}
+
+void TestLevelModel::drag_step_fills_the_gap()
+{
+    QFETCH(QStringList, before);
+    QFETCH(CellPos, press);
+    QFETCH(CellType, tool);
+    QFETCH(QList<CellPos>, pointer);
+    QFETCH(QStringList, after);
+    QFETCH(int, placed);
+    QFETCH(int, wanted);
+
+    LevelModel level = level_of(before);
+    std::optional<Stroke> stroke = level.press(press.col, press.row, tool);
     QVERIFY(stroke);
-    QCOMPARE(level.grid[14][10], EMPTY);
-    QVERIFY(level.drag_step(*stroke, 13, 10));
-    QVERIFY(level.drag_step(*stroke, 12, 10));
-    QVERIFY(level.drag_step(*stroke, 11, 10));
-    QVERIFY(!level.drag_step(*stroke, 10, 10));
-    QCOMPARE(level.text().section(u'\n', 10, 10),
-             QStringLiteral("          DP                 X"));
+    PlacementTally tally;
+    for (const CellPos &at : pointer)
+        level.drag_step(*stroke, at.col, at.row, &tally);
+    QCOMPARE(rows_of(level, int(after.size())), after);
+    QVERIFY(counters_agree(level));
+    QCOMPARE(tally.placed, placed);
+    QCOMPARE(tally.wanted, wanted);
+    QCOMPARE(stroke->pointer_col, pointer.last().col);
+    QCOMPARE(stroke->pointer_row, pointer.last().row);
+}
+
+// Within one drag each cell the piece moves onto gets back what it held; the
+// cell the piece held before the press becomes empty.
+void TestLevelModel::dragged_piece_gives_back_what_it_passed_over_data()
+{
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<CellPos>("press");
+    QTest::addColumn<CellType>("tool");
+    QTest::addColumn<QList<CellPos>>("pointer");
+    QTest::addColumn<QStringList>("after");
+
+    QTest::newRow("the bear along a floor, one jump included")
+        << QStringList{"", "*****", "  P"} << CellPos{0, 1} << BEAR
+        << QList<CellPos>{{1, 1}, {2, 1}, {4, 1}} << QStringList{"", "****P", ""};
+    QTest::newRow("the bear over counted kinds keeps their counts")
+        << QStringList{"P", "EE@^"} << CellPos{0, 1} << BEAR << QList<CellPos>{{4, 1}}
+        << QStringList{"", "EE@^P"};
+    QTest::newRow("the bear stops short of the door and goes on past it")
+        << QStringList{"", "**D**", "", "P"} << CellPos{0, 1} << BEAR
+        << QList<CellPos>{{2, 1}, {4, 1}} << QStringList{"", "**D*P", "", ""};
+    QTest::newRow("the door dragged back onto its press cell")
+        << QStringList{"", "|||", "", "    D"} << CellPos{0, 1} << DOOR
+        << QList<CellPos>{{2, 1}, {0, 1}} << QStringList{"", "D||", "", ""};
+    QTest::newRow("the door slanting over ladders and bricks")
+        << QStringList{"||||", "****", "   D"} << CellPos{0, 0} << DOOR << QList<CellPos>{{3, 1}}
+        << QStringList{"||||", "***D", ""};
+}
+
+void TestLevelModel::dragged_piece_gives_back_what_it_passed_over()
+{
+    QFETCH(QStringList, before);
+    QFETCH(CellPos, press);
+    QFETCH(CellType, tool);
+    QFETCH(QList<CellPos>, pointer);
+    QFETCH(QStringList, after);
+
+    LevelModel level = level_of(before);
+    const Counts counted_before = counters(level);
+    std::optional<Stroke> stroke = level.press(press.col, press.row, tool);
+    QVERIFY(stroke);
+    for (const CellPos &at : pointer)
+        level.drag_step(*stroke, at.col, at.row);
+    QCOMPARE(rows_of(level, int(after.size())), after);
+    QVERIFY(counters_agree(level));
+    QCOMPARE(counters(level), counted_before);
 }
 
 void TestLevelModel::width_rule_data()

@@ -188,8 +188,11 @@ void TestLiveChecks::click_and_menu_open_one_list_that_does_not_block()
         if (a->text() == QStringLiteral("Edit"))
             edit = a->menu();
     QVERIFY(edit);
-    QAction *show = edit->actions().last();
-    QCOMPARE(show->text(), QStringLiteral("Show Problems"));
+    QAction *show = nullptr;
+    for (QAction *a : edit->actions())
+        if (a->text() == QStringLiteral("Show Problems"))
+            show = a;
+    QVERIFY(show);
     show->trigger();
     QCOMPARE(editor->_problems_panel, panel);
     QVERIFY(panel->isVisible());

@@ -108,18 +108,10 @@ private slots:
     void init();
     void cleanup();
 
-    void reader_data();
-    void reader();
+    void readers_data();
+    void readers();
     void reader_size_limit_data();
     void reader_size_limit();
-    void open_and_open_recent_data();
-    void open_and_open_recent();
-    void browser_preview_data();
-    void browser_preview();
-    void cloud_uploads_data();
-    void cloud_uploads();
-    void level_server_data();
-    void level_server();
     void level_server_follows_links_data();
     void level_server_follows_links();
     void writers_data();
@@ -129,7 +121,13 @@ private:
     QString path(const QString &name) const { return QDir(tmp->path()).filePath(name); }
     // Makes the file of one kind; its path.
     QString make(const QString &kind);
-    void add_rows();
+    // What one reader made of a file: what the designer was told, and the
+    // level that came through (empty when none did).
+    struct Outcome {
+        QStringList told;
+        QByteArray level;
+    };
+    Outcome read_with(const QString &reader, const QString &file);
     // Puts something that is no regular file at `at`; false when this system
     // (or this user) cannot make it.
     bool make_node(const QString &kind, const QString &at);
@@ -183,43 +181,152 @@ QString TestSpecialFiles::make(const QString &kind)
     return {};
 }
 
-// "error" is the reader's error, empty when the file reads.
-void TestSpecialFiles::add_rows()
+void TestSpecialFiles::readers_data()
 {
+    QTest::addColumn<QString>("reader");
     QTest::addColumn<QString>("kind");
-    QTest::addColumn<QString>("error");
-    QTest::newRow("FIFO without a writer") << "fifo" << NOT_A_FILE;
-    QTest::newRow("endless device") << "device" << NOT_A_FILE;
-    QTest::newRow("folder") << "folder" << A_FOLDER;
-    QTest::newRow("5 MiB file") << "5 MiB" << TOO_LARGE;
-    QTest::newRow("link to a level") << "link" << QString();
+    // What the designer is told, "%1" standing for the file's path and "%2" for
+    // its name; empty when the level comes through.
+    QTest::addColumn<QStringList>("told");
+
+    struct Kind {
+        const char *row;
+        const char *kind;
+        QString error; // the reader's words; empty for a level behind a link
+    };
+    const Kind kinds[] = {
+        {"FIFO without a writer", "fifo", NOT_A_FILE},
+        {"endless device", "device", NOT_A_FILE},
+        {"folder", "folder", A_FOLDER},
+        {"5 MiB file", "5 MiB", TOO_LARGE},
+        {"link to a level", "link", QString()},
+    };
+    struct Reader {
+        const char *name;
+        QStringList told; // "%3" stands for the reader's words
+    };
+    const Reader readers[] = {
+        {"whole-file reader", {QStringLiteral("%3")}},
+        {"whole-file reader refusing links", {QStringLiteral("%3")}},
+        // Open and then Open Recent on the same file: two boxes.
+        {"Open and Open Recent",
+         {QStringLiteral("Error|Could not open file: %3"),
+          QStringLiteral("Error|Could not open file: %3")}},
+        {"level browser's preview", {QStringLiteral("Could not read %1: %3")}},
+        // Copy Recent to Cloud, then Add Files to Cloud.
+        {"cloud uploads",
+         {QStringLiteral("Could not copy %2: %3"), QStringLiteral("Could not upload %2: %3")}},
+        // The answer is empty, and the next request is answered.
+        {"level server", {QStringLiteral("200, empty")}},
+    };
+    for (const Reader &reader : readers) {
+        for (const Kind &kind : kinds) {
+            QString error = kind.error;
+            if (error.isEmpty() && QLatin1String(reader.name) == "whole-file reader refusing links")
+                error = QStringLiteral("the path is a symbolic link");
+            QStringList told;
+            if (!error.isEmpty())
+                for (const QString &line : reader.told)
+                    told << QString(line).replace(QStringLiteral("%3"), error);
+            QTest::addRow("%s: %s", reader.name, kind.row) << reader.name << kind.kind << told;
+        }
+    }
 }
 
-void TestSpecialFiles::reader_data()
-{
-    add_rows();
-}
-
-void TestSpecialFiles::reader()
+// Every place that reads a file whole, with each kind of file that is no level:
+// refused at once, with that place's usual words, and the level behind a link
+// comes through. None of them blocks on the FIFO.
+void TestSpecialFiles::readers()
 {
 #ifndef Q_OS_UNIX
     QSKIP("FIFOs and devices");
 #else
+    QFETCH(QString, reader);
     QFETCH(QString, kind);
-    QFETCH(QString, error);
+    QFETCH(QStringList, told);
     const QString file = make(kind);
     QVERIFY(QFileInfo::exists(file));
+    for (QString &line : told)
+        line.replace(QStringLiteral("%1"), prefs::normalised_path(file))
+            .replace(QStringLiteral("%2"), QFileInfo(file).fileName());
+
     FifoWatchdog watchdog(path(QStringLiteral("pipe.lvl")));
-    const TextFileResult followed = read_text_file(file);
-    const TextFileResult strict = read_text_file(file, FileLinks::Refuse);
+    const Outcome got = read_with(reader, file);
     QVERIFY(!watchdog.had_to_unblock());
-    QCOMPARE(followed.ok, error.isEmpty());
-    QCOMPARE(followed.error, error);
-    if (followed.ok)
-        QCOMPARE(followed.text.toUtf8(), LEVEL);
-    QVERIFY(!strict.ok);
-    QCOMPARE(strict.error, error.isEmpty() ? QStringLiteral("the path is a symbolic link") : error);
+    QCOMPARE(got.told, told);
+    QCOMPARE(got.level, told.isEmpty() ? LEVEL : QByteArray());
 #endif
+}
+
+TestSpecialFiles::Outcome TestSpecialFiles::read_with(const QString &reader, const QString &file)
+{
+    Outcome outcome;
+    if (reader.startsWith(u"whole-file reader")) {
+        const TextFileResult result = read_text_file(
+            file, reader.endsWith(u"links") ? FileLinks::Refuse : FileLinks::Follow);
+        if (result.ok)
+            outcome.level = result.text.toUtf8();
+        else
+            outcome.told << result.error;
+    } else if (reader == u"Open and Open Recent") {
+        const QString before = editor->_get_level_text();
+        dialogs->file_answers << file;
+        editor->_action_open();
+        prefs::add_to_recent(file);
+        dialogs->item_answers << QFileInfo(file).fileName();
+        editor->_action_open_recent();
+        outcome.told = dialogs->messages();
+        if (editor->_current_file == file)
+            outcome.level = LEVEL;
+        else if (editor->_get_level_text() != before || !editor->_current_file.isEmpty())
+            outcome.level = "the level changed all the same";
+    } else if (reader == u"level browser's preview") {
+        prefs::add_to_recent(file);
+        StdoutCapture out;
+        BrowseRecentDialog browser(editor.get(), false, editor.get());
+        outcome.told = out.lines();
+        if (browser._list_widget->count() != 1)
+            outcome.told << QStringLiteral("the list does not name the file");
+        if (browser._curr_file == prefs::normalised_path(file))
+            outcome.level = LEVEL;
+    } else if (reader == u"cloud uploads") {
+        prefs::add_to_recent(file);
+        dialogs->files_answers << QStringList{file};
+        StdoutCapture out;
+        editor->_action_copy_to_cloud();
+        editor->_action_add_files_to_cloud();
+        outcome.told = out.lines();
+        const QList<HttpTestServer::Request> requests = cloud_->requests();
+        if (requests.size() == 2 && requests[0].body == requests[1].body)
+            outcome.level = requests[0].body;
+        else if (!requests.isEmpty())
+            outcome.told << QStringLiteral("%1 uploads").arg(requests.size());
+    } else if (reader == u"level server") {
+        prefs::add_to_recent(file);
+        LevelServer server(LevelSources{[] { return QByteArray("LEVEL\n"); },
+                                        recent_files_from_settings()});
+        LevelServer::Options options;
+        options.port = 0;
+        options.loopback_only = true;
+        QString start_error;
+        if (!server.start(options, &start_error))
+            return {{QStringLiteral("could not start: ") + start_error}, {}};
+        const QByteArray key = QUrl::toPercentEncoding(QFileInfo(file).fileName());
+        const ParsedAnswer answer = parse_answer(
+            exchange(server.port(), "GET /recentlevel?key=" + key + " HTTP/1.0\r\n\r\n"));
+        const ParsedAnswer next =
+            parse_answer(exchange(server.port(), "GET /pklevel.txt HTTP/1.0\r\n\r\n"));
+        server.stop();
+        if (answer.status_line != "HTTP/1.0 200 OK"
+            || answer.header("Content-Length") != QByteArray::number(answer.body.size())
+            || next.body != "LEVEL\n" || server.running())
+            outcome.told << QStringLiteral("a broken answer");
+        else if (answer.body.isEmpty())
+            outcome.told << QStringLiteral("200, empty");
+        else
+            outcome.level = answer.body;
+    }
+    return outcome;
 }
 
 void TestSpecialFiles::reader_size_limit_data()
@@ -240,147 +347,6 @@ void TestSpecialFiles::reader_size_limit()
     QCOMPARE(result.ok, ok);
     QCOMPARE(result.text.size(), ok ? size : 0);
     QCOMPARE(result.error, ok ? QString() : TOO_LARGE);
-}
-
-void TestSpecialFiles::open_and_open_recent_data()
-{
-    add_rows();
-}
-
-// Open and Open Recent show "Could not open file: …" and keep the level.
-void TestSpecialFiles::open_and_open_recent()
-{
-#ifndef Q_OS_UNIX
-    QSKIP("FIFOs and devices");
-#else
-    QFETCH(QString, kind);
-    QFETCH(QString, error);
-    const QString file = make(kind);
-    const Grid before = editor->grid;
-    FifoWatchdog watchdog(path(QStringLiteral("pipe.lvl")));
-    dialogs->file_answers << file;
-    editor->_action_open();
-    prefs::add_to_recent(file);
-    dialogs->item_answers << QFileInfo(file).fileName();
-    editor->_action_open_recent();
-    QVERIFY(!watchdog.had_to_unblock());
-
-    if (error.isEmpty()) {
-        QCOMPARE(dialogs->messages(), QStringList());
-        QCOMPARE(editor->_current_file, file);
-        QVERIFY(editor->grid != before);
-        return;
-    }
-    const QString box = QStringLiteral("Error|Could not open file: ") + error;
-    QCOMPARE(dialogs->messages(), (QStringList{box, box}));
-    QVERIFY(editor->grid == before);
-    QVERIFY(editor->_current_file.isEmpty());
-#endif
-}
-
-void TestSpecialFiles::browser_preview_data()
-{
-    add_rows();
-}
-
-void TestSpecialFiles::browser_preview()
-{
-#ifndef Q_OS_UNIX
-    QSKIP("FIFOs and devices");
-#else
-    QFETCH(QString, kind);
-    QFETCH(QString, error);
-    const QString file = make(kind);
-    prefs::add_to_recent(file);
-    FifoWatchdog watchdog(path(QStringLiteral("pipe.lvl")));
-    StdoutCapture out;
-    BrowseRecentDialog browser(editor.get(), false, editor.get());
-    QVERIFY(!watchdog.had_to_unblock());
-    QCOMPARE(browser._list_widget->count(), 1);
-    if (error.isEmpty()) {
-        QCOMPARE(out.lines(), QStringList());
-        QCOMPARE(browser._curr_file, prefs::normalised_path(file));
-    } else {
-        QCOMPARE(out.lines(), QStringList{QStringLiteral("Could not read %1: %2")
-                                              .arg(prefs::normalised_path(file), error)});
-        QCOMPARE(browser._curr_file, QString());
-    }
-#endif
-}
-
-void TestSpecialFiles::cloud_uploads_data()
-{
-    add_rows();
-}
-
-// Copy Recent and Add Files write their line and upload nothing.
-void TestSpecialFiles::cloud_uploads()
-{
-#ifndef Q_OS_UNIX
-    QSKIP("FIFOs and devices");
-#else
-    QFETCH(QString, kind);
-    QFETCH(QString, error);
-    const QString file = make(kind);
-    const QString name = QFileInfo(file).fileName();
-    prefs::add_to_recent(file);
-    dialogs->files_answers << QStringList{file};
-    FifoWatchdog watchdog(path(QStringLiteral("pipe.lvl")));
-    StdoutCapture out;
-    editor->_action_copy_to_cloud();
-    editor->_action_add_files_to_cloud();
-    QVERIFY(!watchdog.had_to_unblock());
-    if (error.isEmpty()) {
-        QCOMPARE(out.lines(), QStringList());
-        QCOMPARE(cloud_->requests().size(), 2);
-        QCOMPARE(cloud_->requests()[1].body, LEVEL);
-    } else {
-        QCOMPARE(out.lines(), (QStringList{QStringLiteral("Could not copy %1: %2").arg(name, error),
-                                           QStringLiteral("Could not upload %1: %2").arg(name, error)}));
-        QCOMPARE(cloud_->requests().size(), 0);
-    }
-#endif
-}
-
-void TestSpecialFiles::level_server_data()
-{
-    add_rows();
-}
-
-// The recent level answer is 200 with an empty body, at once, for all but the
-// level behind a link; the server thread stays free for the next request, and
-// stops when asked.
-void TestSpecialFiles::level_server()
-{
-#ifndef Q_OS_UNIX
-    QSKIP("FIFOs and devices");
-#else
-    QFETCH(QString, kind);
-    QFETCH(QString, error);
-    const QString file = make(kind);
-    prefs::add_to_recent(file);
-    LevelServer server(LevelSources{[] { return QByteArray("LEVEL\n"); },
-                                    recent_files_from_settings()});
-    LevelServer::Options options;
-    options.port = 0;
-    options.loopback_only = true;
-    QString start_error;
-    QVERIFY2(server.start(options, &start_error), qPrintable(start_error));
-
-    FifoWatchdog watchdog(path(QStringLiteral("pipe.lvl")));
-    const QByteArray key = QUrl::toPercentEncoding(QFileInfo(file).fileName());
-    const ParsedAnswer answer =
-        parse_answer(exchange(server.port(), "GET /recentlevel?key=" + key + " HTTP/1.0\r\n\r\n"));
-    QVERIFY(!watchdog.had_to_unblock());
-    QCOMPARE(answer.status_line, QByteArray("HTTP/1.0 200 OK"));
-    QCOMPARE(answer.body, error.isEmpty() ? LEVEL : QByteArray());
-    QCOMPARE(answer.header("Content-Length"), QByteArray::number(answer.body.size()));
-    const ParsedAnswer next =
-        parse_answer(exchange(server.port(), "GET /pklevel.txt HTTP/1.0\r\n\r\n"));
-    QCOMPARE(next.body, QByteArray("LEVEL\n"));
-    server.stop();
-    QVERIFY(!server.running());
-#endif
 }
 
 void TestSpecialFiles::level_server_follows_links_data()

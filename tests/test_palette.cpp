@@ -63,6 +63,8 @@ private slots:
     void hit_test();
     void hit_test_agrees_with_every_pixel_of_the_drawing_data();
     void hit_test_agrees_with_every_pixel_of_the_drawing();
+    void clicks_on_a_tiles_corners_pick_it_data();
+    void clicks_on_a_tiles_corners_pick_it();
 
     void next_tool_data();
     void next_tool();
@@ -315,6 +317,43 @@ void TestPalette::hit_test_agrees_with_every_pixel_of_the_drawing()
     }
     QCOMPARE(tile_pixels, PALETTE_SIZE * cs * cs - tiles_per_row(cs) * cs);
     QVERIFY(gap_pixels > 0);
+}
+
+void TestPalette::clicks_on_a_tiles_corners_pick_it_data()
+{
+    QTest::addColumn<int>("cs");
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<int>("picked");
+    // Each tile's first and last drawn pixel and the gap pixels around one,
+    // clicked on the window: a hit test off by a pixel either way picks a
+    // neighbour or nothing.
+    // cs 20: tile k at x 1 + 21k .. 20 + 21k; rows at y 380..399 and 401..420.
+    QTest::newRow("20 door, top left") << 20 << QPoint(22, 381) << int(DOOR);
+    QTest::newRow("20 door, bottom right") << 20 << QPoint(41, 399) << int(DOOR);
+    QTest::newRow("20 gap left of the door") << 20 << QPoint(21, 390) << int(BEAR);
+    QTest::newRow("20 gap right of the door") << 20 << QPoint(42, 390) << int(DOOR);
+    QTest::newRow("20 gap under the door") << 20 << QPoint(30, 400) << int(DOOR);
+    QTest::newRow("20 ladder, top left") << 20 << QPoint(64, 381) << int(LADDER);
+    QTest::newRow("20 second row, top left") << 20 << QPoint(22, 401) << int(FLIPPER_GATE_RIGHT);
+    QTest::newRow("20 eraser, bottom right") << 20 << QPoint(398, 420) << int(ERASER);
+    // cs 30: tile k at x 2 + 32k .. 31 + 32k; rows at y 570..599 and 602..631.
+    QTest::newRow("30 door, top left") << 30 << QPoint(34, 571) << int(DOOR);
+    QTest::newRow("30 door, bottom right") << 30 << QPoint(63, 599) << int(DOOR);
+    QTest::newRow("30 second row, top left") << 30 << QPoint(34, 602) << int(FLIPPER_GATE_LEFT);
+    // cs 40: tile k at x 3 + 43k .. 42 + 43k; rows at y 760..799 and 803..842.
+    QTest::newRow("40 door, top left") << 40 << QPoint(46, 761) << int(DOOR);
+    QTest::newRow("40 door, bottom right") << 40 << QPoint(85, 799) << int(DOOR);
+    QTest::newRow("40 second row, bottom right") << 40 << QPoint(85, 842) << int(CRUMBLE_METAL);
+}
+
+void TestPalette::clicks_on_a_tiles_corners_pick_it()
+{
+    QFETCH(int, cs);
+    QFETCH(QPoint, at);
+    QFETCH(int, picked);
+    make_editor(cs);
+    QTest::mouseClick(editor_->_level_widget, Qt::LeftButton, Qt::NoModifier, at);
+    QCOMPARE(int(editor_->current_cell_type), picked);
 }
 
 void TestPalette::next_tool_data()

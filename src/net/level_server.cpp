@@ -636,8 +636,6 @@ bool LevelServer::start(const Options &options, QString *error)
     std::promise<ServerThread::Started> started;
     auto thread = std::make_unique<ServerThread>(*this, started);
     thread->setObjectName(QStringLiteral("LevelServer"));
-    if (QAbstractEventDispatcher *dispatcher = make_connection_thread_dispatcher())
-        thread->setEventDispatcher(dispatcher);
     thread->start();
     const ServerThread::Started outcome = started.get_future().get();
     failure_ = outcome.failure;

@@ -1,5 +1,6 @@
 #include "keyboard_reference.h"
 
+#include "canvas_gestures.h"
 #include "level_widget.h"
 #include "palette.h"
 #include "tool_names.h"
@@ -127,8 +128,13 @@ KeyboardReferenceDialog::KeyboardReferenceDialog(const QMenuBar *menus, QWidget 
                 add_menu_shortcuts(_menu_keys, action->menu(), action->text());
     layout->addWidget(_menu_keys, 1);
 
+    _mouse = make_tree(QStringLiteral("Mouse on the grid"), QStringLiteral("What it does"), this);
+    for (const GestureHelp &help : gesture_reference(QKeySequence::NativeText))
+        _mouse->addTopLevelItem(new QTreeWidgetItem({help.gesture, help.action}));
+    layout->addWidget(_mouse, 1);
+
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
-    resize(560, 640);
+    resize(560, 760);
 }

@@ -39,6 +39,7 @@ PWKEditor::PWKEditor()
     _build_menus();
     _connect_events();
     _build_feedback();
+    _build_gestures();
     _update_window_size();
 }
 

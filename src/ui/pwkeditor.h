@@ -16,6 +16,7 @@
 #include <memory>
 #include <utility>
 
+class CanvasGestures;
 class CloudClient;
 class CommandQueue;
 class LevelWidget;
@@ -218,6 +219,14 @@ public:
 signals:
     // The level checks refused the level; emitted before their warning shows.
     void level_check_failed();
+
+    // --- Shapes, fill, eyedropper and Replace All. ---------------------------------------
+public:
+    // What a press, drag and release on the grid do; the handlers above hand them on.
+    CanvasGestures *_gestures = nullptr;
+    QLabel *_status_gesture = nullptr; // a shape's size, a modifier's hint, a limit reached
+    void _build_gestures();
+    void _action_replace_all();
 
     // --- Undo and redo. ------------------------------------------------------------------
 public:

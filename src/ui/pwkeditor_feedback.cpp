@@ -4,6 +4,7 @@
 // the palette's tooltips and the keyboard reference.
 #include "pwkeditor.h"
 
+#include "canvas_gestures.h"
 #include "keyboard_reference.h"
 #include "level_checks.h"
 #include "level_widget.h"
@@ -118,11 +119,13 @@ void PWKEditor::_on_hover(QMouseEvent *event)
     }
     // QLabel repaints itself only when its text really changes.
     _status_cell->setText(text);
+    _gestures->hover(!text.isEmpty(), event->modifiers());
 }
 
 void PWKEditor::_on_pointer_left()
 {
     _status_cell->clear();
+    _gestures->hover(false, {});
 }
 
 void PWKEditor::_on_tooltip(QHelpEvent *event)

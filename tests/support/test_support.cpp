@@ -1,6 +1,7 @@
 #include "test_support.h"
 
 #include "cell_types.h"
+#include "platform.h"
 #include "prefs.h"
 
 #include <QDir>
@@ -33,6 +34,8 @@ void prepare_test_environment()
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QStandardPaths::setTestModeEnabled(true);
+    // The threads the program runs, so that what is tested is what ships.
+    use_plain_event_loops_in_threads();
 }
 
 void write_file(const QString &path, const QByteArray &bytes)
