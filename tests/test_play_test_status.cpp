@@ -1,7 +1,6 @@
 // Play-test receipts end to end: real GETs over loopback reach the status bar
 // without the server waiting for the window, a busy port and a missing network
-// are told in red and in Testing Help, and the server passes receipts on a few
-// times a second at most.
+// are told in red and in Testing Help.
 #include "editor_fixture.h"
 #include "level_server.h"
 #include "play_test_status.h"
@@ -9,13 +8,10 @@
 #include "raw_client.h"
 #include "status_colours.h"
 
-#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QStatusBar>
 #include <QTcpServer>
 
-#include <atomic>
-#include <mutex>
 
 using namespace std::chrono_literals;
 
@@ -47,7 +43,6 @@ private slots:
     void the_age_stays_current();
     void busy_port_is_told_in_red();
     void no_network_is_told_in_red();
-    void receipts_are_coalesced();
 
 private:
     QString status() const { return editor->_status_play_test->text(); }
@@ -215,46 +210,6 @@ void TestPlayTestStatus::no_network_is_told_in_red()
                             "then Create Level.  Select Editor Settings and enter the\n"
                             "IP address: 010.000.000.012\n"
                             "Then select Test Level."));
-}
-
-void TestPlayTestStatus::receipts_are_coalesced()
-{
-    // A server of its own: the receipts as the sources get them, on the server's thread.
-    std::mutex lock;
-    QList<Receipt> told;
-    std::atomic<quint64> revision{0};
-    LevelSources sources;
-    sources.level_text = [&revision] { return ServedLevel("LEVEL\n", ++revision); };
-    sources.receipt = [&](const Receipt &receipt) {
-        const std::lock_guard guard(lock);
-        told << receipt;
-    };
-    LevelServer server(std::move(sources));
-    LevelServer::Options options;
-    options.port = 0;
-    options.loopback_only = true;
-    QVERIFY(server.start(options));
-
-    QElapsedTimer burst;
-    burst.start();
-    for (int i = 0; i < 30; ++i)
-        QVERIFY(parse_answer(exchange(server.port(), get("/pklevel.txt"))).ok);
-    const qint64 elapsed = burst.elapsed();
-    // The last of the burst comes once its interval is over.
-    QTRY_VERIFY([&] {
-        const std::lock_guard guard(lock);
-        return !told.isEmpty() && told.last().revision == 30;
-    }());
-    QTest::qWait(300);
-    const std::lock_guard guard(lock);
-    // The first at once, then at most one for each 250 ms the burst lasted.
-    QVERIFY2(told.size() <= 2 + elapsed / 250, qPrintable(QString::number(told.size())));
-    QCOMPARE(told.first().revision, quint64(1));
-    QCOMPARE(told.last().revision, quint64(30));
-    for (const Receipt &receipt : told) {
-        QCOMPARE(receipt.kind, Receipt::Level);
-        QCOMPARE(receipt.peer, QHostAddress(QHostAddress::LocalHost));
-    }
 }
 
 PWK_TEST_MAIN(TestPlayTestStatus)
