@@ -70,6 +70,7 @@ int main(int argc, char *argv[])
     edit->addAction(QStringLiteral("Redo"))->setShortcuts(redo_keys);
     edit->addSeparator();
     edit->addAction(QStringLiteral("Replace All\u2026"));
+    edit->addAction(QStringLiteral("Show Problems"));
     add_menu(window, "Size",
              {{"Use Small Window Size", ""},
               {"Use Normal Window Size", ""},

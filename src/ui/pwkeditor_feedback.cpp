@@ -1,5 +1,6 @@
 // What the window tells the designer besides the canvas: the status bar (cell under
-// the pointer, current tool, placement counts, a refused save's problem), the title,
+// the pointer, current tool, a refused save's problem, placement counts, the live
+// checks' count, what the device has), the title,
 // the palette's tooltips and the keyboard reference.
 #include "pwkeditor.h"
 
@@ -8,6 +9,8 @@
 #include "level_checks.h"
 #include "level_widget.h"
 #include "palette.h"
+#include "play_test_status.h"
+#include "problems_panel.h"
 #include "status_colours.h"
 #include "tool_names.h"
 
@@ -51,6 +54,9 @@ void PWKEditor::_build_feedback()
     bar->addWidget(_status_tool);
     bar->addWidget(_status_problem, 1);
     bar->addPermanentWidget(_status_counts);
+    _build_live_checks();
+    bar->addPermanentWidget(_status_checks);
+    bar->addPermanentWidget(_status_play_test);
 
     // Hovering reports the cell without a button held; the drag handler still
     // ignores such moves.
