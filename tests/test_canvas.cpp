@@ -325,6 +325,11 @@ void TestCanvas::paints_a_fresh_level()
     COMPARE_PIXEL(img, h, mid_y - 2, SKY);
     COMPARE_PIXEL(img, h, mid_y + 2, SKY);
     COMPARE_PIXEL(img, 5 * cs, mid_y, CENTRE); // over the grid line
+    // They run to the grid's far edges, over its right and bottom lines.
+    for (int d : {-1, 0, 1}) {
+        COMPARE_PIXEL(img, 58 * cs, mid_y + d, CENTRE);
+        COMPARE_PIXEL(img, mid_x + d, 18 * cs, CENTRE);
+    }
     if (cs == 20) {
         for (int x : {289, 290, 291})
             COMPARE_PIXEL(img, x, 5, CENTRE);

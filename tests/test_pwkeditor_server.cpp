@@ -198,8 +198,9 @@ void TestPwkeditorServer::tile_warnings_come_before_the_server_lines_data()
     QTest::newRow("port taken") << true;
 }
 
-// Start-up decodes the tiles while the window is built and the server starts;
-// the lines still come in their old order: the tiles' warnings first.
+// Start-up decodes the tiles while the window is built, from the moment the
+// server listens (or has failed to), as main() does; the lines still come in
+// their old order: the tiles' warnings first.
 void TestPwkeditorServer::tile_warnings_come_before_the_server_lines()
 {
     QFETCH(bool, port_taken);
@@ -219,12 +220,22 @@ void TestPwkeditorServer::tile_warnings_come_before_the_server_lines()
     const QString ip = pwkeditor::_get_local_ip();
 
     StdoutCapture out;
-    start_loading_pixmaps(tiles.path());
-    auto editor = std::make_unique<PWKEditor>();
+    int started = 0;
+    QByteArray served_first;
+    auto editor = std::make_unique<PWKEditor>([&] {
+        ++started;
+        // The level is served before the work beside the building begins.
+        if (!port_taken)
+            served_first = parse_answer(exchange(LevelServer::PORT, level_request())).body;
+        start_loading_pixmaps(tiles.path());
+    });
     const QByteArray printed = out.text().toUtf8();
     blocker.reset();
     if (!port_taken && !editor->_http_server)
         QSKIP("another program took port 8000 meanwhile");
+    QCOMPARE(started, 1);
+    if (!port_taken)
+        QCOMPARE(served_first, fresh_level_text());
 
     QByteArray expected = "Warning: could not load image " + tiles.filePath("Door.png").toUtf8()
                           + "\nWarning: could not load image "

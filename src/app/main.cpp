@@ -22,13 +22,17 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     if (const std::optional<int> status = refuse_unknown_options(QApplication::arguments()))
         return *status;
-    QFuture<void> fonts = prefetch_font_database();
-    // Decoded while the window is built and its level server starts.
-    start_loading_pixmaps();
-    // Read while the window is built; it is in place before the window shows.
-    QFuture<QImage> icon = image_files::read_in_background(
-        level_widget::images_folder() + QStringLiteral("/pwkeditor.png"));
-    PWKEditor editor;
+    // Fonts, tiles and icon are read on other threads while the window is
+    // built, once the level server listens: started earlier, they would hold
+    // up the server's thread on a machine with few processors.
+    QFuture<void> fonts;
+    QFuture<QImage> icon;
+    PWKEditor editor([&] {
+        fonts = prefetch_font_database();
+        start_loading_pixmaps();
+        icon = image_files::read_in_background(level_widget::images_folder()
+                                               + QStringLiteral("/pwkeditor.png"));
+    });
     QApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon.takeResult())));
     editor.show();
     editor.start_crash_recovery();

@@ -26,29 +26,29 @@ int paint_level(QPainter &painter, const Grid &grid, const LevelMarks &marks, in
 
     painter.fillRect(0, 0, grid_w, grid_h, QColor(83, 157, 208));
 
-    painter.setPen(QPen(QColor(0, 0, 0), 1));
     // Only the lines that cross the repaint rectangle: the pixels are the same as
     // drawing all 78 and letting the toolkit clip them, but a one-cell repaint
-    // during a drag then costs little more than its tile.
+    // during a drag then costs little more than its tile. Each line is a filled
+    // one-pixel rectangle, the pixels a one-pixel pen gives, at a fraction of
+    // the cost of stroking it pixel by pixel.
+    const QColor line_colour(0, 0, 0);
     const int first_x = std::max(0, floor_div(clip.left(), cs));
     const int last_x = std::min(GRID_WIDTH, floor_div(clip.right(), cs));
     for (int x = first_x; x <= last_x; ++x)
-        painter.drawLine(x * cs, 0, x * cs, grid_h);
+        painter.fillRect(x * cs, 0, 1, grid_h + 1, line_colour);
     const int first_y = std::max(0, floor_div(clip.top(), cs));
     const int last_y = std::min(GRID_HEIGHT, floor_div(clip.bottom(), cs));
     for (int y = first_y; y <= last_y; ++y)
-        painter.drawLine(0, y * cs, grid_w, y * cs);
+        painter.fillRect(0, y * cs, grid_w + 1, 1, line_colour);
 
     // A loaded level may carry any width; keep the pixel arithmetic in range.
     const qint64 w = std::clamp<qint64>(marks.width, -GRID_WIDTH, 4 * GRID_WIDTH);
     if (marks.shown) {
         const int mid_x = floor_div(int(w * cs), 2);
         const int mid_y = floor_div(grid_h, 2);
-        painter.setPen(QPen(QColor(200, 0, 0), 1));
-        for (int d = -1; d <= 1; ++d)
-            painter.drawLine(0, mid_y + d, grid_w, mid_y + d);
-        for (int d = -1; d <= 1; ++d)
-            painter.drawLine(mid_x + d, 0, mid_x + d, grid_h);
+        const QColor centre_colour(200, 0, 0);
+        painter.fillRect(0, mid_y - 1, grid_w + 1, 3, centre_colour);
+        painter.fillRect(mid_x - 1, 0, 3, grid_h + 1, centre_colour);
     }
 
     const CellRange range = cell_range(clip, cs);

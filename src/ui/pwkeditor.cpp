@@ -16,7 +16,7 @@
 #include <QMouseEvent>
 #include <QTimer>
 
-PWKEditor::PWKEditor()
+PWKEditor::PWKEditor(const std::function<void()> &once_serving)
 {
     setWindowTitle(QStringLiteral("Plumwick Level Editor"));
     _dialogs = std::make_unique<DialogSeam>();
@@ -29,7 +29,7 @@ PWKEditor::PWKEditor()
     // (the level, the settings store) exists now; it answers the device while
     // the window is still being built.
     _http_server.reset();
-    _start_server();
+    _start_server(once_serving);
 
     _level_widget = new LevelWidget(_document.get(), false, this);
     _level_widget->set_tool_source(&current_cell_type);

@@ -39,7 +39,11 @@ class QTimer;
 class PWKEditor : public QMainWindow {
     Q_OBJECT
 public:
-    PWKEditor();
+    // `once_serving` runs once the level server listens (or has failed to),
+    // before the window is built: the program's start-up begins there the work
+    // that runs beside the building (fonts, tiles), so that it does not hold up
+    // the server's thread on the way to its first answer.
+    explicit PWKEditor(const std::function<void()> &once_serving = {});
     ~PWKEditor() override;
 
     LevelDocument &document() { return *_document; }
@@ -137,7 +141,7 @@ public:
     void _action_tips();
 
     // --- Level server. -----------------------------------------------------------------
-    void _start_server();
+    void _start_server(const std::function<void()> &once_serving = {});
     // Replaces the running server by one with these options and shows how its
     // start ended; false with the system's words in `error` when it failed.
     bool _serve(const LevelServer::Options &options, QString *error = nullptr);

@@ -7,6 +7,7 @@
 #include "play_test_status.h"
 
 #include <QHostAddress>
+#include <QNetworkProxy>
 #include <QStringList>
 #include <QUdpSocket>
 
@@ -33,6 +34,9 @@ QString _get_local_ip()
     // Connecting a UDP socket sends nothing; it only makes the system pick the
     // route to a public address, and with it our address on that route.
     QUdpSocket probe;
+    // The route is the system's own; asking for a proxy would only start the
+    // system's proxy lookup, thread and all.
+    probe.setProxy(QNetworkProxy::NoProxy);
     probe.connectToHost(QHostAddress(QStringLiteral("1.1.1.1")), 80);
     const QHostAddress local = probe.localAddress();
     if (probe.state() != QAbstractSocket::ConnectedState
@@ -52,12 +56,14 @@ QString pad_ip_address(const QString &ip)
 
 } // namespace pwkeditor
 
-void PWKEditor::_start_server()
+void PWKEditor::_start_server(const std::function<void()> &once_serving)
 {
     // Serving starts before the tile images are ready: the device waits for
     // no picture.
     QString error;
     const bool started = _serve(LevelServer::Options{}, &error);
+    if (once_serving)
+        once_serving();
     // The tiles' warning lines have always come before the server's lines.
     finish_loading_pixmaps();
     print_diagnostic(QStringLiteral("Plumwick Level: http://%1:%2/pklevel.txt")

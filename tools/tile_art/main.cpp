@@ -10,11 +10,13 @@
 //       as seen with normal vision, deuteranopia, protanopia and no colour
 //       vision at all.
 #include "cell_types.h"
+#include "plain_png.h"
 #include "tiles.h"
 
 #include <QColorSpace>
 #include <QColorTransform>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
@@ -27,6 +29,18 @@ namespace {
 bool save(const QImage &image, const QString &path)
 {
     if (!QDir().mkpath(QFileInfo(path).absolutePath()) || !image.save(path)) {
+        std::fprintf(stderr, "could not write %s\n", qPrintable(path));
+        return false;
+    }
+    return true;
+}
+
+// What the editor reads at every start, in the form cheapest to decode.
+bool save_plain(const QImage &image, const QString &path)
+{
+    QFile file(path);
+    const QByteArray png = plain_png(image);
+    if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size() || !file.flush()) {
         std::fprintf(stderr, "could not write %s\n", qPrintable(path));
         return false;
     }
@@ -219,10 +233,11 @@ int main(int argc, char *argv[])
     const QDir images(QString::fromLocal8Bit(argv[1]));
     for (int cell = 0; cell < CELL_TYPE_COUNT; ++cell) {
         if (CELL_TO_IMAGE[cell]
-            && !save(draw_tile(cell), images.filePath(QString::fromLatin1(CELL_TO_IMAGE[cell]))))
+            && !save_plain(draw_tile(cell),
+                           images.filePath(QString::fromLatin1(CELL_TO_IMAGE[cell]))))
             return 1;
     }
-    if (!save(draw_icon(256), images.filePath(QStringLiteral("pwkeditor.png"))))
+    if (!save_plain(draw_icon(256), images.filePath(QStringLiteral("pwkeditor.png"))))
         return 1;
     if (argc == 3) {
         const QDir theme(QString::fromLocal8Bit(argv[2]));
