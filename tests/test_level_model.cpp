@@ -51,6 +51,7 @@ private slots:
     void press_starts_a_stroke_only_on_an_editable_cell_data();
     void press_starts_a_stroke_only_on_an_editable_cell();
     void drag_step_paints_what_the_press_produced();
+    void drag_step_refused_at_the_limit_replaces_one_for_one_data();
     void drag_step_refused_at_the_limit_replaces_one_for_one();
     void dragged_bear_leaves_empty_cells_and_never_lands_on_the_door();
     void width_rule_data();
@@ -83,17 +84,28 @@ void TestLevelModel::toggle_cell_data()
     QTest::addColumn<CellType>("now");
     QTest::addColumn<CellType>("result");
     QTest::addColumn<int>("bunnies_after");
+    QTest::addColumn<bool>("refused");
 
-    QTest::newRow("places") << EMPTY << BRICK << 0 << BRICK << BRICK << 0;
-    QTest::newRow("takes its own kind away") << BRICK << BRICK << 0 << EMPTY << EMPTY << 0;
-    QTest::newRow("eraser empties") << LADDER << ERASER << 0 << EMPTY << EMPTY << 0;
-    QTest::newRow("eraser on empty") << EMPTY << ERASER << 0 << EMPTY << EMPTY << 0;
-    QTest::newRow("replaces another kind") << LADDER << BUNNY << 0 << BUNNY << BUNNY << 1;
-    QTest::newRow("at the limit: refused on empty") << EMPTY << BUNNY << 50 << EMPTY << BUNNY << 50;
-    QTest::newRow("at the limit: refused on a crate") << CRATE << BUNNY << 50 << CRATE << BUNNY << 50;
-    QTest::newRow("at the limit: one for one") << GOLD_BUNNY << BUNNY << 50 << BUNNY << BUNNY << 50;
-    QTest::newRow("at the limit: own kind taken away") << BUNNY << BUNNY << 50 << EMPTY << EMPTY << 49;
-    QTest::newRow("one below the limit") << EMPTY << FAST_BUNNY << 49 << FAST_BUNNY << FAST_BUNNY << 50;
+    QTest::newRow("places") << EMPTY << BRICK << 0 << BRICK << BRICK << 0 << false;
+    QTest::newRow("takes its own kind away") << BRICK << BRICK << 0 << EMPTY << EMPTY << 0 << false;
+    QTest::newRow("eraser empties") << LADDER << ERASER << 0 << EMPTY << EMPTY << 0 << false;
+    QTest::newRow("eraser on empty") << EMPTY << ERASER << 0 << EMPTY << EMPTY << 0 << false;
+    QTest::newRow("replaces another kind") << LADDER << BUNNY << 0 << BUNNY << BUNNY << 1 << false;
+    QTest::newRow("at the limit: refused on empty")
+        << EMPTY << BUNNY << 50 << EMPTY << BUNNY << 50 << true;
+    QTest::newRow("at the limit: refused on a crate")
+        << CRATE << BUNNY << 50 << CRATE << BUNNY << 50 << true;
+    QTest::newRow("at the limit: one for one")
+        << GOLD_BUNNY << BUNNY << 50 << BUNNY << BUNNY << 50 << false;
+    QTest::newRow("at the limit: own kind taken away")
+        << BUNNY << BUNNY << 50 << EMPTY << EMPTY << 49 << false;
+    QTest::newRow("at the limit: eraser") << SMART_BUNNY << ERASER << 50 << EMPTY << EMPTY << 49
+                                          << false;
+    QTest::newRow("one below the limit")
+        << EMPTY << FAST_BUNNY << 49 << FAST_BUNNY << FAST_BUNNY << 50 << false;
+    // A loaded level may hold more than the limit: still refused, still no change.
+    QTest::newRow("above the limit: refused") << EMPTY << BUNNY << 60 << EMPTY << BUNNY << 60
+                                              << true;
 }
 
 void TestLevelModel::toggle_cell()
@@ -104,6 +116,7 @@ void TestLevelModel::toggle_cell()
     QFETCH(CellType, now);
     QFETCH(CellType, result);
     QFETCH(int, bunnies_after);
+    QFETCH(bool, refused);
 
     LevelModel level = fresh();
     // The crowd takes bunnies_before cells, less one when the cell itself holds one.
@@ -111,9 +124,15 @@ void TestLevelModel::toggle_cell()
     crowd(level, SMART_BUNNY, bunnies_before - (is_bunny(old) ? 1 : 0));
     QCOMPARE(level.bunny_count, bunnies_before);
 
-    QCOMPARE(level.toggle_cell(20, 15, tool), result);
+    LevelModel unasked = level;
+    bool told = false;
+    QCOMPARE(level.toggle_cell(20, 15, tool, &told), result);
     QCOMPARE(level.grid[20][15], now);
     QCOMPARE(level.bunny_count, bunnies_after);
+    QCOMPARE(told, refused);
+    // Nobody asking changes nothing else.
+    QCOMPARE(unasked.toggle_cell(20, 15, tool), result);
+    QCOMPARE(unasked.text(), level.text());
 }
 
 void TestLevelModel::placing_a_unique_piece_moves_it()
@@ -193,21 +212,41 @@ void TestLevelModel::drag_step_paints_what_the_press_produced()
     QCOMPARE(level.grid[6][2], BRICK);
 }
 
+void TestLevelModel::drag_step_refused_at_the_limit_replaces_one_for_one_data()
+{
+    QTest::addColumn<CellType>("kind");
+    QTest::addColumn<int>("limit");
+    QTest::newRow("crates") << CRATE << 50;
+    QTest::newRow("moving bricks") << MOVING_BRICK_LEFT << 100;
+    QTest::newRow("moving candies") << MOVE_CANDY_UP << 100;
+    QTest::newRow("4x multipliers") << MULTIPLIER4X_DOWN << 100;
+}
+
 void TestLevelModel::drag_step_refused_at_the_limit_replaces_one_for_one()
 {
+    QFETCH(CellType, kind);
+    QFETCH(int, limit);
     LevelModel level = fresh();
-    crowd(level, CRATE, 49);
-    level.grid[20][15] = EMPTY;
-    std::optional<Stroke> stroke = level.press(20, 15, CRATE);
+    // Rows 0..8 of 29 columns hold 259 cells, the door's and the bear's row aside.
+    crowd(level, kind, limit - 1);
+    bool refused = false;
+    std::optional<Stroke> stroke = level.press(20, 15, kind, &refused);
     QVERIFY(stroke);
-    QCOMPARE(level.crate_count, 50);
+    QVERIFY(!refused);
+    QCOMPARE(counters(level).crates + counters(level).moving, limit);
     level.grid[21][15] = LADDER;
-    QVERIFY(!level.drag_step(*stroke, 21, 15));
+    QVERIFY(!level.drag_step(*stroke, 21, 15, &refused));
+    QVERIFY(refused);
     QCOMPARE(level.grid[21][15], LADDER);
-    // A crate over a crate is one for one.
-    QCOMPARE(level.grid[0][0], CRATE);
-    QVERIFY(level.drag_step(*stroke, 0, 0));
-    QCOMPARE(level.crate_count, 50);
+    // One of its own class is replaced one for one.
+    refused = false;
+    QCOMPARE(level.grid[0][0], kind);
+    QVERIFY(level.drag_step(*stroke, 0, 0, &refused));
+    QVERIFY(!refused);
+    QCOMPARE(counters(level).crates + counters(level).moving, limit);
+    // The door is no refusal at a limit, only a cell that takes no edit.
+    QVERIFY(!level.drag_step(*stroke, 10, 10, &refused));
+    QVERIFY(!refused);
 }
 
 void TestLevelModel::dragged_bear_leaves_empty_cells_and_never_lands_on_the_door()

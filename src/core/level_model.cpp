@@ -178,12 +178,15 @@ void LevelModel::remove_other_pieces(CellType piece, int target_col, int target_
     }
 }
 
-CellType LevelModel::toggle_cell(int col, int row, CellType tool)
+CellType LevelModel::toggle_cell(int col, int row, CellType tool, bool *refused)
 {
     const CellType old = grid[col][row];
     const CellType placed = (tool == ERASER || old == tool) ? EMPTY : tool;
-    if (placed == tool && placement_refused(old, placed))
+    if (placed == tool && placement_refused(old, placed)) {
+        if (refused)
+            *refused = true;
         return tool;
+    }
     if (is_unique_piece(placed))
         remove_other_pieces(placed, col, row);
     move_counters(old, placed);
@@ -191,7 +194,7 @@ CellType LevelModel::toggle_cell(int col, int row, CellType tool)
     return placed;
 }
 
-std::optional<Stroke> LevelModel::press(int col, int row, CellType tool)
+std::optional<Stroke> LevelModel::press(int col, int row, CellType tool, bool *refused)
 {
     if (col >= width || is_unique_piece(grid[col][row]))
         return std::nullopt;
@@ -199,11 +202,11 @@ std::optional<Stroke> LevelModel::press(int col, int row, CellType tool)
     stroke.active = true;
     stroke.last_col = col;
     stroke.last_row = row;
-    stroke.type = toggle_cell(col, row, tool);
+    stroke.type = toggle_cell(col, row, tool, refused);
     return stroke;
 }
 
-bool LevelModel::drag_step(Stroke &stroke, int col, int row)
+bool LevelModel::drag_step(Stroke &stroke, int col, int row, bool *refused)
 {
     if (!stroke.active || col >= width)
         return false;
@@ -215,8 +218,11 @@ bool LevelModel::drag_step(Stroke &stroke, int col, int row)
     // The piece leaves the cell it held and moves with the pointer.
     if (is_unique_piece(stroke.type))
         remove_other_pieces(stroke.type, col, row);
-    if (placement_refused(old, stroke.type))
+    if (placement_refused(old, stroke.type)) {
+        if (refused)
+            *refused = true;
         return false;
+    }
     move_counters(old, stroke.type);
     stroke.last_col = col;
     stroke.last_row = row;

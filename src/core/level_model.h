@@ -59,14 +59,15 @@ public:
 
     // The tool applied to one cell: it places the tool, or empties the cell
     // when the tool is the eraser or the cell already holds it. A placement
-    // past its class's limit changes nothing. Returns the new content (the
-    // tool when refused), which a drag then paints.
-    CellType toggle_cell(int col, int row, CellType tool);
+    // past its class's limit changes nothing and sets `*refused`. Returns the
+    // new content (the tool when refused), which a drag then paints.
+    CellType toggle_cell(int col, int row, CellType tool, bool *refused = nullptr);
     // A left press: starts a stroke unless the cell lies beyond the width or
-    // holds the bear or the door.
-    std::optional<Stroke> press(int col, int row, CellType tool);
-    // One drag step onto (col, row); true when it painted the cell.
-    bool drag_step(Stroke &stroke, int col, int row);
+    // holds the bear or the door. `*refused` as for toggle_cell.
+    std::optional<Stroke> press(int col, int row, CellType tool, bool *refused = nullptr);
+    // One drag step onto (col, row); true when it painted the cell. A step
+    // refused at its class's limit sets `*refused`.
+    bool drag_step(Stroke &stroke, int col, int row, bool *refused = nullptr);
     // Keeps the bear and the door unique: in each column the top-most other
     // cell holding `piece` becomes EMPTY.
     void remove_other_pieces(CellType piece, int target_col, int target_row);
