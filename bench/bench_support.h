@@ -1,17 +1,19 @@
 #pragma once
 
+#include "offscreen_screen.h"
+
 #include <QApplication>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
-// Benchmarks run offscreen against a settings store of their own, never the user's.
+// Benchmarks run offscreen, on a screen where every cell size fits, against a
+// settings store of their own, never the user's.
 #define PWK_BENCH_MAIN(BenchClass)                                                               \
     int main(int argc, char *argv[])                                                             \
     {                                                                                            \
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))                                      \
-            qputenv("QT_QPA_PLATFORM", "offscreen");                                             \
+        use_offscreen_screen(LARGE_OFFSCREEN_SCREEN);                                            \
         QStandardPaths::setTestModeEnabled(true);                                                \
         QTemporaryDir store;                                                                     \
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, store.path());         \

@@ -21,7 +21,12 @@ store=$(mktemp -d)
 trap 'rm -rf "$store"' EXIT
 # A settings store of its own, so the editor starts at cell size 20.
 export XDG_CONFIG_HOME="$store" HOME="$store"
-export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
+# Offscreen on a desktop-sized screen: on the platform's own 800 × 800 one the
+# window would open at a smaller cell size that fits it.
+if [ -z "${QT_QPA_PLATFORM:-}" ]; then
+  printf '{"screens": [{"name": "offscreen", "width": 3840, "height": 2160}]}\n' > "$store/screens.json"
+  export QT_QPA_PLATFORM="offscreen:configfile=$store/screens.json"
+fi
 unset PWK_EXIT_AFTER_FIRST_PAINT PWK_REPORT_FIRST_PAINT
 
 # One measurement: "first-frame-us F served-us S peak-kib P". A run that fails
@@ -59,7 +64,7 @@ for ((i = 0; i < runs; i++)); do
   done
 done
 
-awk -v runs="$runs" -v size="$size" -v platform="$QT_QPA_PLATFORM" '
+awk -v runs="$runs" -v size="$size" -v platform="${QT_QPA_PLATFORM%%:*}" '
   function median(list,    n, v, i, j, t) {
     n = split(list, v, " ")
     for (i = 2; i <= n; i++) for (j = i; j > 1 && v[j - 1] + 0 > v[j] + 0; j--) { t = v[j]; v[j] = v[j - 1]; v[j - 1] = t }

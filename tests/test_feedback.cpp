@@ -4,6 +4,7 @@
 #include "editor_fixture.h"
 #include "keyboard_reference.h"
 #include "level_checks.h"
+#include "level_status.h"
 #include "level_widget.h"
 #include "palette.h"
 #include "prefs.h"
@@ -211,7 +212,7 @@ void TestFeedback::status_tool_follows_keys_and_palette()
 void TestFeedback::status_counts_follow_edits_and_loads()
 {
     make(20);
-    QLabel *counts = editor->_status_counts;
+    const PlacementCounters *counts = editor->_status_counts;
     QCOMPARE(counts->text(), QStringLiteral("Bunnies 0/50 \u00b7 Crates 0/50 \u00b7 Moving 0/100"));
     editor->current_cell_type = BUNNY;
     press(QPoint(25, 25));

@@ -44,12 +44,17 @@ bool LevelDocument::press(int col, int row, CellType tool)
 {
     if (col >= _level.width)
         return false;
-    const LevelStep step(*this, LevelStep::StrokeStart);
-    const std::optional<Stroke> stroke = _level.press(col, row, tool);
-    if (!stroke)
-        return false;
-    _stroke = *stroke;
-    set_saved(false);
+    bool refused = false;
+    {
+        const LevelStep step(*this, LevelStep::StrokeStart);
+        const std::optional<Stroke> stroke = _level.press(col, row, tool, &refused);
+        if (!stroke)
+            return false;
+        _stroke = *stroke;
+        set_saved(false);
+    }
+    if (refused)
+        emit placement_refused(tool);
     return true;
 }
 
@@ -59,14 +64,28 @@ bool LevelDocument::drag_to(int col, int row)
     if (!_stroke.active || col >= _level.width
         || (col == _stroke.last_col && row == _stroke.last_row))
         return false;
-    const LevelStep step(*this, LevelStep::StrokeMore);
-    return _level.drag_step(_stroke, col, row);
+    bool refused = false;
+    bool painted = false;
+    {
+        const LevelStep step(*this, LevelStep::StrokeMore);
+        painted = _level.drag_step(_stroke, col, row, &refused);
+    }
+    if (refused)
+        emit placement_refused(_stroke.type);
+    return painted;
 }
 
 CellType LevelDocument::toggle_cell(int col, int row, CellType tool)
 {
-    const LevelStep step(*this, LevelStep::StrokeStart);
-    return _level.toggle_cell(col, row, tool);
+    bool refused = false;
+    CellType now = tool;
+    {
+        const LevelStep step(*this, LevelStep::StrokeStart);
+        now = _level.toggle_cell(col, row, tool, &refused);
+    }
+    if (refused)
+        emit placement_refused(tool);
+    return now;
 }
 
 void LevelDocument::set_property(QStringView key, int value)

@@ -44,6 +44,7 @@ public:
     bool press(int col, int row, CellType tool);
     // A drag step of the stroke under way; true when it painted.
     bool drag_to(int col, int row);
+    // Both, and toggle_cell, tell placement_refused once their step is complete.
     void end_stroke() override { _stroke.active = false; }
     const Stroke &stroke() const override { return _stroke; }
     CellType toggle_cell(int col, int row, CellType tool);
@@ -66,6 +67,9 @@ signals:
     void level_changed(const LevelChange &change);
     void saved_changed(bool saved);
     void current_file_changed(const QString &path);
+    // A press or a drag step would have taken `kind`'s class past its limit,
+    // and left the cell as it was.
+    void placement_refused(CellType kind);
 
 private:
     LevelModel _level;

@@ -1,6 +1,7 @@
 #include "test_support.h"
 
 #include "cell_types.h"
+#include "offscreen_screen.h"
 #include "prefs.h"
 
 #include <QDir>
@@ -30,8 +31,9 @@ QString TempSettingsStore::file_path() const
 
 void prepare_test_environment()
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A screen on which every size of the Size menu fits; tests of fitting
+    // the window choose their own.
+    use_offscreen_screen(LARGE_OFFSCREEN_SCREEN);
     QStandardPaths::setTestModeEnabled(true);
 }
 

@@ -21,7 +21,8 @@ private:
 };
 
 // Sets what every test program needs before its QApplication exists: the
-// offscreen platform unless one was chosen, and the application's names.
+// offscreen platform with a large screen unless another platform was chosen,
+// and the standard paths' test mode.
 void prepare_test_environment();
 
 // Writes bytes to a file, creating folders on the way; fails the test on error.
