@@ -48,6 +48,16 @@ QTreeWidgetItem *tool_item(CellType tool)
 
 const char REFERENCE_TEXT[] = "pwk_reference_text";
 
+// What the mouse does beyond painting and picking tools, and where.
+struct Gesture {
+    const char *gesture;
+    const char *action;
+};
+constexpr Gesture GESTURES[] = {
+    {"Double-click Width \u00b7 Timer \u00b7 Bonus in the status bar",
+     "Edit \u203a Edit Level Width/Bonus Timer"},
+};
+
 // F13 and beyond are on no ordinary keyboard: platforms bind them as stand-ins
 // for the keys of old Sun keyboards (X11 adds F14 to Undo for their Undo key),
 // and a designer reading "F14" would look for it in vain.
@@ -126,6 +136,16 @@ KeyboardReferenceDialog::KeyboardReferenceDialog(const QMenuBar *menus, QWidget 
             if (action->menu())
                 add_menu_shortcuts(_menu_keys, action->menu(), action->text());
     layout->addWidget(_menu_keys, 1);
+
+    _mouse = make_tree(QStringLiteral("Mouse"), QStringLiteral("Does"), this);
+    for (const Gesture &gesture : GESTURES)
+        _mouse->addTopLevelItem(new QTreeWidgetItem(
+            {QString::fromUtf8(gesture.gesture), QString::fromUtf8(gesture.action)}));
+    // As tall as its rows, so it takes no room from the keys.
+    _mouse->setFixedHeight(_mouse->header()->sizeHint().height()
+                           + _mouse->sizeHintForRow(0) * _mouse->topLevelItemCount()
+                           + 2 * _mouse->frameWidth());
+    layout->addWidget(_mouse);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

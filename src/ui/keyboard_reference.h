@@ -22,8 +22,11 @@ public:
     QTreeWidget *tool_keys() const { return _tool_keys; }
     // Column 0 the shortcut as the platform writes it, column 1 "Menu › Entry".
     QTreeWidget *menu_keys() const { return _menu_keys; }
+    // Column 0 what the mouse does and where, column 1 what it brings.
+    QTreeWidget *mouse() const { return _mouse; }
 
 private:
     QTreeWidget *_tool_keys = nullptr;
     QTreeWidget *_menu_keys = nullptr;
+    QTreeWidget *_mouse = nullptr;
 };
