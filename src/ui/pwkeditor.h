@@ -209,7 +209,7 @@ public:
     void _build_feedback();
     void _update_title();
     void _update_status_tool();
-    void _update_status_counts();
+    void _update_status_counts(); // the counters and the width, timer and bonus
     void _on_hover(QMouseEvent *event);
     void _on_pointer_left();
     void _on_tooltip(QHelpEvent *event);

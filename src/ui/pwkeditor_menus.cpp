@@ -8,6 +8,7 @@
 #include "text_file_writer.h"
 #include "utf8_text.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QMenuBar>
 #include <QtGlobal>
@@ -136,7 +137,7 @@ void PWKEditor::open_file_from_outside(const QString &path)
 {
     // Absolute, so the title, the recent list and a recovered copy name the
     // same file whatever folder the editor is started from next.
-    const QString absolute = QFileInfo(path).absoluteFilePath();
+    const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
     after_start_up([this, absolute] {
         _run_command([this, absolute] {
             prefs::set_chooser_dir(directory_of(absolute));
