@@ -299,17 +299,32 @@ void TestKeyboardReturn::real_program_on_a_display()
         QTest::qWait(300);
     };
 
+    // The program's windows on the screen: the main one, and a menu or a dialog.
+    const QString pid = QString::number(program.processId());
+    auto windows_shown = [&](int n) {
+        return QTest::qWaitFor([&] {
+            return xdo({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                        QStringLiteral("--pid"), pid})
+                       .split(u'\n', Qt::SkipEmptyParts)
+                       .size()
+                   == n;
+        }, 10000);
+    };
+
     // The File menu, at the left of the menu bar, opened and closed with Escape;
     // then "t" (crate) and a click in cell (5, 4): cells of 20 pixels below a
     // menu bar of about 22.
     click(15, 10);
+    QVERIFY(windows_shown(2));
     key(QStringLiteral("Escape"));
+    QVERIFY(windows_shown(1));
     key(QStringLiteral("t"));
     click(110, 112);
     // Ctrl+O's file dialog, closed with Escape; then "k" (key) and cell (7, 4).
     key(QStringLiteral("ctrl+o"));
-    QTest::qWait(700);
+    QVERIFY(windows_shown(2));
     key(QStringLiteral("Escape"));
+    QVERIFY(windows_shown(1));
     key(QStringLiteral("k"));
     click(150, 112);
 
