@@ -2,6 +2,7 @@
 // painting one tile alone, at cell size 40.
 #include "canvas_geometry.h"
 #include "level_widget.h"
+#include "platform.h"
 #include "prefs.h"
 #include "pwkeditor.h"
 
@@ -122,6 +123,7 @@ int main(int argc, char *argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    use_plain_event_loops_in_threads();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("PWKEditor"));
     QApplication::setOrganizationName(QStringLiteral("Harrowmoor"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "offscreen_screen.h"
+#include "platform.h"
 
 #include <QApplication>
 #include <QSettings>
@@ -14,6 +15,7 @@
     int main(int argc, char *argv[])                                                             \
     {                                                                                            \
         use_offscreen_screen(LARGE_OFFSCREEN_SCREEN);                                            \
+        use_plain_event_loops_in_threads();                                                      \
         QStandardPaths::setTestModeEnabled(true);                                                \
         QTemporaryDir store;                                                                     \
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, store.path());         \

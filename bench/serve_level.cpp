@@ -3,6 +3,7 @@
 // the level text afresh under a lock for every request.
 #include "level_server.h"
 #include "level_text.h"
+#include "platform.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -26,6 +27,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "usage: %s PORT\n", argv[0]);
         return 2;
     }
+    use_plain_event_loops_in_threads(); // as the editor's main does
     QCoreApplication app(argc, argv);
 
     // A busy level: every kind of the palette somewhere.

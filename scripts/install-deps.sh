@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what building and testing need on a fresh Debian 12 machine.
 set -euo pipefail
-packages=(cmake g++ make qt6-base-dev qt6-base-private-dev qt6-base-dev-tools libgl-dev
+packages=(cmake g++ make qt6-base-dev qt6-base-dev-tools libgl-dev
           qt6-qpa-plugins clang libclang-rt-14-dev git)
 missing=()
 for p in "${packages[@]}"; do

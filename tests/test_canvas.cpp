@@ -3,6 +3,7 @@
 #include "prefs.h"
 #include "pwkeditor.h"
 #include "scripted_dialogs.h"
+#include "stdout_capture.h"
 #include "test_support.h"
 
 #include <QDir>
@@ -13,14 +14,11 @@
 #include <QPaintEvent>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QTemporaryFile>
 
 #include <algorithm>
 #include <climits>
-#include <cstdio>
 #include <functional>
 #include <memory>
-#include <unistd.h>
 
 namespace {
 
@@ -30,22 +28,12 @@ const QColor CENTRE(200, 0, 0);
 const QColor WHITE(255, 255, 255);
 
 
-// What `f` writes to standard output, taken from file descriptor 1 itself.
+// What `f` writes to standard output, taken from the process's own stream.
 QByteArray capture_stdout(const std::function<void()> &f)
 {
-    QTemporaryFile file;
-    if (!file.open())
-        return "cannot capture";
-    std::fflush(stdout);
-    const int saved = ::dup(1);
-    ::dup2(file.handle(), 1);
+    StdoutCapture out;
     f();
-    std::fflush(stdout);
-    ::dup2(saved, 1);
-    ::close(saved);
-    QFile back(file.fileName());
-    back.open(QIODevice::ReadOnly);
-    return back.readAll();
+    return out.text().toUtf8();
 }
 
 QByteArray warning_line(const QString &folder, const char *name)

@@ -8,6 +8,7 @@
 #include "pwkeditor.h"
 #include "editor_fixture.h"
 #include "scripted_dialogs.h"
+#include "stdout_capture.h"
 #include "test_support.h"
 
 #include <QDir>
@@ -20,45 +21,10 @@
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QTcpServer>
-#include <QTemporaryFile>
 #include <QTimer>
 
-#include <cstdio>
-#include <unistd.h>
 
 namespace {
-
-// Collects what the code under test writes to standard output.
-class StdoutCapture {
-public:
-    StdoutCapture()
-    {
-        file_.open();
-        std::fflush(stdout);
-        saved_ = dup(STDOUT_FILENO);
-        dup2(file_.handle(), STDOUT_FILENO);
-    }
-    ~StdoutCapture() { restore(); }
-    QString text()
-    {
-        restore();
-        file_.seek(0);
-        return QString::fromUtf8(file_.readAll());
-    }
-
-private:
-    void restore()
-    {
-        if (saved_ < 0)
-            return;
-        std::fflush(stdout);
-        dup2(saved_, STDOUT_FILENO);
-        close(saved_);
-        saved_ = -1;
-    }
-    QTemporaryFile file_;
-    int saved_ = -1;
-};
 
 const QColor BACKGROUND(83, 157, 208);
 

@@ -69,6 +69,8 @@ private slots:
     void placement_limits_data();
     void placement_limits();
     void refused_drag_replaces_one_for_one();
+    void refusals_are_reported_data();
+    void refusals_are_reported();
 
     void key_release_picks_the_tool_data();
     void key_release_picks_the_tool();
@@ -371,11 +373,11 @@ void TestEditing::drag_paints_the_press_result_cell_by_cell()
     move(4, 2); // over a ladder: set, not toggled
     move(5, 2); // over a brick: stays a brick
     move(5, 3);
-    // A jump leaves the cells between unpainted.
+    // A jump paints the cells between as well.
     move(9, 3);
     release();
     QCOMPARE(level_row(2), QStringLiteral("  ****").leftJustified(29) + u'X');
-    QCOMPARE(level_row(3), QStringLiteral("     *   *").leftJustified(29) + u'X');
+    QCOMPARE(level_row(3), QStringLiteral("     *****").leftJustified(29) + u'X');
     QCOMPARE(editor_->_last_x, 9);
     QCOMPARE(editor_->_last_y, 3);
     QVERIFY(!editor_->_saved);
@@ -424,12 +426,18 @@ void TestEditing::drag_clamps_to_the_grid_edges_data()
 {
     QTest::addColumn<int>("width");
     QTest::addColumn<QPoint>("to");
-    QTest::addColumn<QPoint>("painted");
-    QTest::newRow("below the grid paints the bottom row") << 29 << QPoint(50, 420) << QPoint(2, 17);
-    QTest::newRow("above the canvas paints the top row") << 29 << QPoint(50, -40) << QPoint(2, 0);
-    QTest::newRow("left of the canvas paints column 0") << 29 << QPoint(-30, 250) << QPoint(0, 12);
-    QTest::newRow("past the right edge at full width") << 58 << QPoint(1300, 250) << QPoint(57, 12);
-    QTest::newRow("past the right edge at width 29") << 29 << QPoint(1300, 250) << QPoint(-1, -1);
+    QTest::addColumn<QPoint>("painted"); // the far end of the line from the press cell (5, 12)
+    QTest::addColumn<int>("bricks");     // the press cell and the line
+    QTest::newRow("below the grid paints the bottom row") << 29 << QPoint(50, 420) << QPoint(2, 17)
+                                                         << 6;
+    QTest::newRow("above the canvas paints the top row") << 29 << QPoint(50, -40) << QPoint(2, 0)
+                                                        << 13;
+    QTest::newRow("left of the canvas paints column 0") << 29 << QPoint(-30, 250) << QPoint(0, 12)
+                                                       << 6;
+    QTest::newRow("past the right edge at full width") << 58 << QPoint(1300, 250) << QPoint(57, 12)
+                                                      << 53;
+    QTest::newRow("past the right edge at width 29") << 29 << QPoint(1300, 250) << QPoint(28, 12)
+                                                    << 24;
 }
 
 void TestEditing::drag_clamps_to_the_grid_edges()
@@ -437,19 +445,15 @@ void TestEditing::drag_clamps_to_the_grid_edges()
     QFETCH(int, width);
     QFETCH(QPoint, to);
     QFETCH(QPoint, painted);
+    QFETCH(int, bricks);
     editor_->set_property(QStringLiteral("width"), width);
     editor_->current_cell_type = BRICK;
     press(5, 12);
     QTest::mouseMove(canvas(), to);
     const QString text = editor_->_get_level_text();
     release_at(to);
-    const int bricks = int(text.count(u'*'));
-    if (painted.x() < 0) {
-        QCOMPARE(bricks, 1);
-    } else {
-        QCOMPARE(bricks, 2);
-        QCOMPARE(editor_->grid[painted.x()][painted.y()], BRICK);
-    }
+    QCOMPARE(int(text.count(u'*')), bricks);
+    QCOMPARE(editor_->grid[painted.x()][painted.y()], BRICK);
 }
 
 void TestEditing::tool_change_during_drag_keeps_painting_the_drag_kind()
@@ -469,8 +473,11 @@ void TestEditing::bear_and_door_move_with_the_drag_data()
     QTest::addColumn<int>("piece");
     QTest::addColumn<QPoint>("home");
     QTest::addColumn<QPoint>("other");
-    QTest::newRow("bear") << int(BEAR) << QPoint(14, 10) << QPoint(10, 10);
-    QTest::newRow("door") << int(DOOR) << QPoint(10, 10) << QPoint(14, 10);
+    QTest::addColumn<QStringList>("rows"); // rows 5 to 10 at the end
+    QTest::newRow("bear") << int(BEAR) << QPoint(14, 10) << QPoint(10, 10)
+                          << QStringList{"     *E", "       P", "", "", "", "          D"};
+    QTest::newRow("door") << int(DOOR) << QPoint(10, 10) << QPoint(14, 10)
+                          << QStringList{"     *E", "       D", "", "", "", "              P"};
 }
 
 void TestEditing::bear_and_door_move_with_the_drag()
@@ -478,6 +485,7 @@ void TestEditing::bear_and_door_move_with_the_drag()
     QFETCH(int, piece);
     QFETCH(QPoint, home);
     QFETCH(QPoint, other);
+    QFETCH(QStringList, rows);
     Grid grid = editor_->grid;
     grid[5][5] = BRICK;
     grid[6][5] = BUNNY;
@@ -489,21 +497,22 @@ void TestEditing::bear_and_door_move_with_the_drag()
     QCOMPARE(int(editor_->grid[5][5]), piece);
     QCOMPARE(editor_->grid[home.x()][home.y()], EMPTY);
     QVERIFY(!editor_->_saved);
-    move(6, 5); // over the bunny: the bunny is gone and uncounted
+    move(6, 5); // onto the bunny, which comes back when the piece moves on
     QCOMPARE(int(editor_->grid[6][5]), piece);
-    QCOMPARE(editor_->grid[5][5], EMPTY);
+    QCOMPARE(editor_->grid[5][5], BRICK);
     QCOMPARE(editor_->_bunny_count, 0);
     // Onto the other piece: the drag stops short of it.
     move(other.x(), other.y());
-    QCOMPARE(int(editor_->grid[6][5]), piece);
     QCOMPARE(int(editor_->grid[other.x()][other.y()]), piece == BEAR ? int(DOOR) : int(BEAR));
+    QCOMPARE(editor_->grid[6][5], BUNNY);
     move(7, 6);
     release();
+    for (int row = 5; row <= 10; ++row)
+        QCOMPARE(level_row(row), rows[row - 5].leftJustified(29) + u'X');
     const Counts c = count(editor_->grid);
     QCOMPARE(c.bears, 1);
     QCOMPARE(c.doors, 1);
-    QCOMPARE(int(editor_->grid[7][6]), piece);
-    QCOMPARE(editor_->grid[6][5], EMPTY);
+    QCOMPARE(editor_->_bunny_count, 1);
     verify_counters();
 }
 
@@ -607,6 +616,48 @@ void TestEditing::refused_drag_replaces_one_for_one()
     QCOMPARE(editor_->_last_x, 0);
     release();
     QCOMPARE(editor_->_crate_count, MAX_CRATES);
+    verify_counters();
+}
+
+// What a press or a drag step could not place at a limit is told once per step,
+// for the status bar to say; what fits says nothing.
+void TestEditing::refusals_are_reported_data()
+{
+    QTest::addColumn<int>("crates");         // in the level before the press
+    QTest::addColumn<QList<QPoint>>("path"); // press, then moves
+    QTest::addColumn<QList<QList<int>>>("reports"); // placed, wanted per report
+
+    QTest::newRow("a press that fits") << 10 << QList<QPoint>{{2, 12}} << QList<QList<int>>{};
+    QTest::newRow("a press at the limit") << 50 << QList<QPoint>{{2, 12}}
+                                          << QList<QList<int>>{{0, 1}};
+    QTest::newRow("the last crate, then a jump of four")
+        << 49 << QList<QPoint>{{2, 12}, {6, 12}} << QList<QList<int>>{{0, 4}};
+    QTest::newRow("a jump over a crate at the limit replaces it")
+        << 50 << QList<QPoint>{{2, 12}, {2, 8}} << QList<QList<int>>{{0, 1}, {1, 4}};
+}
+
+void TestEditing::refusals_are_reported()
+{
+    QFETCH(int, crates);
+    QFETCH(QList<QPoint>, path);
+    QFETCH(QList<QList<int>>, reports);
+    Grid grid = editor_->grid;
+    for (int i = 0; i < crates - 1; ++i)
+        grid[i % 20][i / 20] = CRATE;
+    grid[2][9] = CRATE; // on the way up column 2
+    set_level(grid);
+    pick_tool(CRATE);
+    QSignalSpy refused(&editor_->document(), &LevelDocument::placement_refused);
+    press(path.first().x(), path.first().y());
+    for (qsizetype i = 1; i < path.size(); ++i)
+        move(path[i].x(), path[i].y());
+    release();
+    QCOMPARE(refused.size(), reports.size());
+    for (qsizetype i = 0; i < reports.size(); ++i) {
+        QCOMPARE(refused[i].value(0).value<CellType>(), CRATE);
+        QCOMPARE(refused[i].value(1).toInt(), reports[i][0]);
+        QCOMPARE(refused[i].value(2).toInt(), reports[i][1]);
+    }
     verify_counters();
 }
 

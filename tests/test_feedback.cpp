@@ -474,7 +474,7 @@ void TestFeedback::reference_lists_every_key_of_the_tables()
         for (int i = 0; i < menus->topLevelItemCount(); ++i)
             menu_lines << menus->topLevelItem(i)->text(0) + QLatin1Char('|')
                               + menus->topLevelItem(i)->text(1);
-        QTreeWidget *mouse = reference->mouse();
+        QTreeWidget *mouse = reference->status_bar_mouse();
         for (int i = 0; i < mouse->topLevelItemCount(); ++i)
             mouse_lines << mouse->topLevelItem(i)->text(0) + QLatin1Char('|')
                                + mouse->topLevelItem(i)->text(1);
@@ -519,9 +519,8 @@ void TestFeedback::reference_lists_every_key_of_the_tables()
     static const QRegularExpression beyond_f12(QStringLiteral("\\bF(1[3-9]|2[0-9]|3[0-5])\\b"));
     QVERIFY2(!all_lines.contains(beyond_f12), qPrintable(all_lines));
 
-    QCOMPARE(mouse_lines,
-             QStringList{QStringLiteral("Double-click Width \u00b7 Timer \u00b7 Bonus in the status "
-                                        "bar|Edit \u203a Edit Level Width/Bonus Timer")});
+    QCOMPARE(mouse_lines, QStringList{QStringLiteral("Double-click Width \u00b7 Timer \u00b7 Bonus|"
+                                                     "Edit \u203a Edit Level Width/Bonus Timer")});
 }
 
 // The README's keyboard table, between its two marker comments, says what the

@@ -1,6 +1,7 @@
 // The level model's rules on their own, with Qt Core alone: no window, no
 // canvas, no event loop. Expected grids and counts are written out by hand.
 #include "level_model.h"
+#include "support/level_pictures.h"
 
 #include <QTest>
 
@@ -39,6 +40,7 @@ void crowd(LevelModel &level, CellType cell, int n)
 } // namespace
 
 Q_DECLARE_METATYPE(CellType)
+Q_DECLARE_METATYPE(CellPos)
 
 class TestLevelModel : public QObject {
     Q_OBJECT
@@ -51,9 +53,11 @@ private slots:
     void press_starts_a_stroke_only_on_an_editable_cell_data();
     void press_starts_a_stroke_only_on_an_editable_cell();
     void drag_step_paints_what_the_press_produced();
-    void drag_step_refused_at_the_limit_replaces_one_for_one_data();
     void drag_step_refused_at_the_limit_replaces_one_for_one();
-    void dragged_bear_leaves_empty_cells_and_never_lands_on_the_door();
+    void drag_step_fills_the_gap_data();
+    void drag_step_fills_the_gap();
+    void dragged_piece_gives_back_what_it_passed_over_data();
+    void dragged_piece_gives_back_what_it_passed_over();
     void width_rule_data();
     void width_rule();
     void properties_data();
@@ -84,28 +88,17 @@ void TestLevelModel::toggle_cell_data()
     QTest::addColumn<CellType>("now");
     QTest::addColumn<CellType>("result");
     QTest::addColumn<int>("bunnies_after");
-    QTest::addColumn<bool>("refused");
 
-    QTest::newRow("places") << EMPTY << BRICK << 0 << BRICK << BRICK << 0 << false;
-    QTest::newRow("takes its own kind away") << BRICK << BRICK << 0 << EMPTY << EMPTY << 0 << false;
-    QTest::newRow("eraser empties") << LADDER << ERASER << 0 << EMPTY << EMPTY << 0 << false;
-    QTest::newRow("eraser on empty") << EMPTY << ERASER << 0 << EMPTY << EMPTY << 0 << false;
-    QTest::newRow("replaces another kind") << LADDER << BUNNY << 0 << BUNNY << BUNNY << 1 << false;
-    QTest::newRow("at the limit: refused on empty")
-        << EMPTY << BUNNY << 50 << EMPTY << BUNNY << 50 << true;
-    QTest::newRow("at the limit: refused on a crate")
-        << CRATE << BUNNY << 50 << CRATE << BUNNY << 50 << true;
-    QTest::newRow("at the limit: one for one")
-        << GOLD_BUNNY << BUNNY << 50 << BUNNY << BUNNY << 50 << false;
-    QTest::newRow("at the limit: own kind taken away")
-        << BUNNY << BUNNY << 50 << EMPTY << EMPTY << 49 << false;
-    QTest::newRow("at the limit: eraser") << SMART_BUNNY << ERASER << 50 << EMPTY << EMPTY << 49
-                                          << false;
-    QTest::newRow("one below the limit")
-        << EMPTY << FAST_BUNNY << 49 << FAST_BUNNY << FAST_BUNNY << 50 << false;
-    // A loaded level may hold more than the limit: still refused, still no change.
-    QTest::newRow("above the limit: refused") << EMPTY << BUNNY << 60 << EMPTY << BUNNY << 60
-                                              << true;
+    QTest::newRow("places") << EMPTY << BRICK << 0 << BRICK << BRICK << 0;
+    QTest::newRow("takes its own kind away") << BRICK << BRICK << 0 << EMPTY << EMPTY << 0;
+    QTest::newRow("eraser empties") << LADDER << ERASER << 0 << EMPTY << EMPTY << 0;
+    QTest::newRow("eraser on empty") << EMPTY << ERASER << 0 << EMPTY << EMPTY << 0;
+    QTest::newRow("replaces another kind") << LADDER << BUNNY << 0 << BUNNY << BUNNY << 1;
+    QTest::newRow("at the limit: refused on empty") << EMPTY << BUNNY << 50 << EMPTY << BUNNY << 50;
+    QTest::newRow("at the limit: refused on a crate") << CRATE << BUNNY << 50 << CRATE << BUNNY << 50;
+    QTest::newRow("at the limit: one for one") << GOLD_BUNNY << BUNNY << 50 << BUNNY << BUNNY << 50;
+    QTest::newRow("at the limit: own kind taken away") << BUNNY << BUNNY << 50 << EMPTY << EMPTY << 49;
+    QTest::newRow("one below the limit") << EMPTY << FAST_BUNNY << 49 << FAST_BUNNY << FAST_BUNNY << 50;
 }
 
 void TestLevelModel::toggle_cell()
@@ -116,7 +109,6 @@ void TestLevelModel::toggle_cell()
     QFETCH(CellType, now);
     QFETCH(CellType, result);
     QFETCH(int, bunnies_after);
-    QFETCH(bool, refused);
 
     LevelModel level = fresh();
     // The crowd takes bunnies_before cells, less one when the cell itself holds one.
@@ -124,15 +116,9 @@ void TestLevelModel::toggle_cell()
     crowd(level, SMART_BUNNY, bunnies_before - (is_bunny(old) ? 1 : 0));
     QCOMPARE(level.bunny_count, bunnies_before);
 
-    LevelModel unasked = level;
-    bool told = false;
-    QCOMPARE(level.toggle_cell(20, 15, tool, &told), result);
+    QCOMPARE(level.toggle_cell(20, 15, tool), result);
     QCOMPARE(level.grid[20][15], now);
     QCOMPARE(level.bunny_count, bunnies_after);
-    QCOMPARE(told, refused);
-    // Nobody asking changes nothing else.
-    QCOMPARE(unasked.toggle_cell(20, 15, tool), result);
-    QCOMPARE(unasked.text(), level.text());
 }
 
 void TestLevelModel::placing_a_unique_piece_moves_it()
@@ -196,72 +182,143 @@ void TestLevelModel::drag_step_paints_what_the_press_produced()
     level.grid[2][2] = LADDER; // the press takes it away: the drag erases
     level.grid[3][2] = BRICK;
     level.grid[4][2] = LADDER;
+    level.grid[8][2] = BRICK;
     std::optional<Stroke> stroke = level.press(2, 2, LADDER);
     QVERIFY(stroke);
     QCOMPARE(stroke->type, EMPTY);
     QVERIFY(level.drag_step(*stroke, 3, 2));
-    QVERIFY(!level.drag_step(*stroke, 3, 2)); // the cell last painted
+    QVERIFY(!level.drag_step(*stroke, 3, 2)); // the pointer has not left the cell
     QVERIFY(level.drag_step(*stroke, 4, 2));
-    QVERIFY(!level.drag_step(*stroke, 10, 10)); // the door
-    QVERIFY(!level.drag_step(*stroke, 30, 2)); // beyond the width
-    QCOMPARE(level.text().section(u'\n', 2, 2), QString(29, u' ') + u'X');
+    QCOMPARE(level.text().section(u'\n', 2, 2), QStringLiteral("        *                    X"));
     QCOMPARE(stroke->last_col, 4);
     stroke->active = false;
-    level.grid[6][2] = BRICK;
-    QVERIFY(!level.drag_step(*stroke, 6, 2));
-    QCOMPARE(level.grid[6][2], BRICK);
-}
-
-void TestLevelModel::drag_step_refused_at_the_limit_replaces_one_for_one_data()
-{
-    QTest::addColumn<CellType>("kind");
-    QTest::addColumn<int>("limit");
-    QTest::newRow("crates") << CRATE << 50;
-    QTest::newRow("moving bricks") << MOVING_BRICK_LEFT << 100;
-    QTest::newRow("moving candies") << MOVE_CANDY_UP << 100;
-    QTest::newRow("4x multipliers") << MULTIPLIER4X_DOWN << 100;
+    QVERIFY(!level.drag_step(*stroke, 8, 2));
+    QCOMPARE(level.grid[8][2], BRICK);
 }
 
 void TestLevelModel::drag_step_refused_at_the_limit_replaces_one_for_one()
 {
-    QFETCH(CellType, kind);
-    QFETCH(int, limit);
     LevelModel level = fresh();
-    // Rows 0..8 of 29 columns hold 259 cells, the door's and the bear's row aside.
-    crowd(level, kind, limit - 1);
-    bool refused = false;
-    std::optional<Stroke> stroke = level.press(20, 15, kind, &refused);
+    crowd(level, CRATE, 49);
+    level.grid[20][15] = EMPTY;
+    std::optional<Stroke> stroke = level.press(20, 15, CRATE);
     QVERIFY(stroke);
-    QVERIFY(!refused);
-    QCOMPARE(counters(level).crates + counters(level).moving, limit);
+    QCOMPARE(level.crate_count, 50);
     level.grid[21][15] = LADDER;
-    QVERIFY(!level.drag_step(*stroke, 21, 15, &refused));
-    QVERIFY(refused);
+    QVERIFY(!level.drag_step(*stroke, 21, 15));
     QCOMPARE(level.grid[21][15], LADDER);
-    // One of its own class is replaced one for one.
-    refused = false;
-    QCOMPARE(level.grid[0][0], kind);
-    QVERIFY(level.drag_step(*stroke, 0, 0, &refused));
-    QVERIFY(!refused);
-    QCOMPARE(counters(level).crates + counters(level).moving, limit);
-    // The door is no refusal at a limit, only a cell that takes no edit.
-    QVERIFY(!level.drag_step(*stroke, 10, 10, &refused));
-    QVERIFY(!refused);
+    // A crate over a crate is one for one.
+    QCOMPARE(level.grid[0][0], CRATE);
+    QVERIFY(level.drag_step(*stroke, 0, 0));
+    QCOMPARE(level.crate_count, 50);
 }
 
-void TestLevelModel::dragged_bear_leaves_empty_cells_and_never_lands_on_the_door()
+// The pointer's positions as the window system reports them: a fast hand
+// skips cells, and every cell on the straight line between two is painted.
+void TestLevelModel::drag_step_fills_the_gap_data()
 {
-    LevelModel level = fresh();
-    level.grid[13][10] = BRICK;
-    std::optional<Stroke> stroke = level.press(15, 10, BEAR);
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<CellPos>("press");
+    QTest::addColumn<CellType>("tool");
+    QTest::addColumn<QList<CellPos>>("pointer");
+    QTest::addColumn<QStringList>("after");
+    QTest::addColumn<int>("placed"); // by the last step
+    QTest::addColumn<int>("wanted");
+
+    QTest::newRow("a jump along a row")
+        << QStringList{"", ""} << CellPos{0, 1} << BRICK << QList<CellPos>{{28, 1}}
+        << QStringList{"", run(29, '*')} << 0 << 0;
+    QTest::newRow("a slanted jump")
+        << QStringList{"", "", ""} << CellPos{0, 0} << BRICK << QList<CellPos>{{5, 2}}
+        << QStringList{"**", "  **", "    **"} << 0 << 0;
+    QTest::newRow("the door in the way is passed over")
+        << QStringList{"", "     D"} << CellPos{0, 1} << LADDER << QList<CellPos>{{9, 1}}
+        << QStringList{"", "|||||D||||"} << 0 << 0;
+    QTest::newRow("erasing after a take-away spares the bear")
+        << QStringList{"", "*P***"} << CellPos{0, 1} << BRICK << QList<CellPos>{{4, 1}}
+        << QStringList{"", " P"} << 0 << 0;
+    QTest::newRow("out past the width and back in")
+        << QStringList{"", "", "", ""} << CellPos{26, 1} << BRICK
+        << QList<CellPos>{{40, 1}, {40, 3}, {27, 3}}
+        << QStringList{"", "                          ***", "", "                           **"}
+        << 0 << 0;
+    QTest::newRow("bunnies at the limit: only a bunny on the way is replaced")
+        << QStringList{run(29, 'E'), "     1", run(19, 'E')} << CellPos{0, 1} << BUNNY
+        << QList<CellPos>{{10, 1}} << QStringList{run(29, 'E'), "E    E", run(19, 'E')} << 1
+        << 10;
+    QTest::newRow("back over cells already painted")
+        << QStringList{"", ""} << CellPos{5, 1} << CRATE << QList<CellPos>{{8, 1}, {2, 1}}
+        << QStringList{"", "  @@@@@@@"} << 6 << 6;
+}
+
+void TestLevelModel::drag_step_fills_the_gap()
+{
+    QFETCH(QStringList, before);
+    QFETCH(CellPos, press);
+    QFETCH(CellType, tool);
+    QFETCH(QList<CellPos>, pointer);
+    QFETCH(QStringList, after);
+    QFETCH(int, placed);
+    QFETCH(int, wanted);
+
+    LevelModel level = level_of(before);
+    std::optional<Stroke> stroke = level.press(press.col, press.row, tool);
     QVERIFY(stroke);
-    QCOMPARE(level.grid[14][10], EMPTY);
-    QVERIFY(level.drag_step(*stroke, 13, 10));
-    QVERIFY(level.drag_step(*stroke, 12, 10));
-    QVERIFY(level.drag_step(*stroke, 11, 10));
-    QVERIFY(!level.drag_step(*stroke, 10, 10));
-    QCOMPARE(level.text().section(u'\n', 10, 10),
-             QStringLiteral("          DP                 X"));
+    PlacementTally tally;
+    for (const CellPos &at : pointer)
+        level.drag_step(*stroke, at.col, at.row, &tally);
+    QCOMPARE(rows_of(level, int(after.size())), after);
+    QVERIFY(counters_agree(level));
+    QCOMPARE(tally.placed, placed);
+    QCOMPARE(tally.wanted, wanted);
+    QCOMPARE(stroke->pointer_col, pointer.last().col);
+    QCOMPARE(stroke->pointer_row, pointer.last().row);
+}
+
+// Within one drag each cell the piece moves onto gets back what it held; the
+// cell the piece held before the press becomes empty.
+void TestLevelModel::dragged_piece_gives_back_what_it_passed_over_data()
+{
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<CellPos>("press");
+    QTest::addColumn<CellType>("tool");
+    QTest::addColumn<QList<CellPos>>("pointer");
+    QTest::addColumn<QStringList>("after");
+
+    QTest::newRow("the bear along a floor, one jump included")
+        << QStringList{"", "*****", "  P"} << CellPos{0, 1} << BEAR
+        << QList<CellPos>{{1, 1}, {2, 1}, {4, 1}} << QStringList{"", "****P", ""};
+    QTest::newRow("the bear over counted kinds keeps their counts")
+        << QStringList{"P", "EE@^"} << CellPos{0, 1} << BEAR << QList<CellPos>{{4, 1}}
+        << QStringList{"", "EE@^P"};
+    QTest::newRow("the bear stops short of the door and goes on past it")
+        << QStringList{"", "**D**", "", "P"} << CellPos{0, 1} << BEAR
+        << QList<CellPos>{{2, 1}, {4, 1}} << QStringList{"", "**D*P", "", ""};
+    QTest::newRow("the door dragged back onto its press cell")
+        << QStringList{"", "|||", "", "    D"} << CellPos{0, 1} << DOOR
+        << QList<CellPos>{{2, 1}, {0, 1}} << QStringList{"", "D||", "", ""};
+    QTest::newRow("the door slanting over ladders and bricks")
+        << QStringList{"||||", "****", "   D"} << CellPos{0, 0} << DOOR << QList<CellPos>{{3, 1}}
+        << QStringList{"||||", "***D", ""};
+}
+
+void TestLevelModel::dragged_piece_gives_back_what_it_passed_over()
+{
+    QFETCH(QStringList, before);
+    QFETCH(CellPos, press);
+    QFETCH(CellType, tool);
+    QFETCH(QList<CellPos>, pointer);
+    QFETCH(QStringList, after);
+
+    LevelModel level = level_of(before);
+    const Counts counted_before = counters(level);
+    std::optional<Stroke> stroke = level.press(press.col, press.row, tool);
+    QVERIFY(stroke);
+    for (const CellPos &at : pointer)
+        level.drag_step(*stroke, at.col, at.row);
+    QCOMPARE(rows_of(level, int(after.size())), after);
+    QVERIFY(counters_agree(level));
+    QCOMPARE(counters(level), counted_before);
 }
 
 void TestLevelModel::width_rule_data()

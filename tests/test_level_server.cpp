@@ -6,6 +6,7 @@
 #include "raw_client.h"
 #include "test_support.h"
 
+#include <QAbstractEventDispatcher>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -13,9 +14,9 @@
 #include <QRegularExpression>
 #include <QTimeZone>
 
+#ifdef Q_OS_LINUX
 #include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#endif
 
 #include <atomic>
 #include <cstring>
@@ -57,6 +58,7 @@ private slots:
 
     void stop_with_idle_connections_and_requests_arriving();
     void start_fails_on_a_taken_port();
+    void server_thread_runs_qt_plain_event_loop();
 
 private:
     void start(LevelServer::Options options = {});
@@ -405,10 +407,10 @@ void TestLevelServer::unreadable_newest_file_hides_older()
     } else if (kind == "folder") {
         QVERIFY(QDir().mkpath(newer));
     } else {
-        if (::geteuid() == 0)
-            QSKIP("root reads every file whatever its mode");
         write_file(newer, "secret\n");
-        QVERIFY(::chmod(QFile::encodeName(newer).constData(), 0) == 0);
+        QVERIFY(QFile::setPermissions(newer, {}));
+        if (QFile(newer).open(QIODevice::ReadOnly))
+            QSKIP("this user reads every file whatever its mode");
     }
     prefs::add_to_recent(newer);
     QCOMPARE(get("/recentlist"), QByteArray("lvl\nlvl\n"));
@@ -561,6 +563,9 @@ void TestLevelServer::many_clients_at_once()
 // saving a level) still gets descriptors, and the server goes on answering.
 void TestLevelServer::idle_connections_cannot_use_up_descriptors()
 {
+#ifndef Q_OS_LINUX
+    QSKIP("sets the process's descriptor limit, counted in /proc");
+#else
     constexpr int PEERS = 1100;
     rlimit before{};
     QVERIFY(::getrlimit(RLIMIT_NOFILE, &before) == 0);
@@ -591,6 +596,7 @@ void TestLevelServer::idle_connections_cannot_use_up_descriptors()
     // The oldest peers were let go; the newest are still open.
     QVERIFY(peers.front().closed_by_peer(5000));
     QVERIFY(!peers.back().closed_by_peer(100));
+#endif
 }
 
 namespace {
@@ -722,6 +728,34 @@ void TestLevelServer::start_fails_on_a_taken_port()
     QVERIFY(!second.running());
     // The first server is unharmed.
     QCOMPARE(get("/pklevel.txt"), QByteArray("LEVEL-A\n"));
+}
+
+// GLib's main context, Qt's default for new threads on Linux and the BSDs,
+// costs several system calls more per connection. The program's main and
+// this test's make every later thread run Qt's plain loop instead, the same way.
+void TestLevelServer::server_thread_runs_qt_plain_event_loop()
+{
+#if !defined(Q_OS_UNIX) || defined(Q_OS_DARWIN)
+    QSKIP("GLib runs Qt's threads on Linux and the BSDs only");
+#else
+    std::mutex lock;
+    QByteArray server_loop;
+    LevelSources sources;
+    sources.level_text = [&] {
+        std::lock_guard guard(lock);
+        server_loop = QAbstractEventDispatcher::instance()->metaObject()->className();
+        return QByteArray("L\n");
+    };
+    sources.recent_files = [] { return QStringList(); };
+    LevelServer server(std::move(sources));
+    QString error;
+    QVERIFY2(server.start({.port = 0, .loopback_only = true}, &error), qPrintable(error));
+    QCOMPARE(parse_answer(exchange(server.port(), get_request("/pklevel.txt"))).body,
+             QByteArray("L\n"));
+    server.stop();
+    std::lock_guard guard(lock);
+    QCOMPARE(server_loop, QByteArray("QEventDispatcherUNIX"));
+#endif
 }
 
 PWK_TEST_MAIN(TestLevelServer)

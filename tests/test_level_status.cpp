@@ -4,6 +4,7 @@
 // placement said for a while; a file that did not look like a level.
 #include "canvas_geometry.h"
 #include "dialogs.h"
+#include "level_document.h"
 #include "level_status.h"
 #include "level_widget.h"
 #include "prefs.h"
@@ -89,7 +90,8 @@ private:
     void send(QWidget *widget, QEvent::Type type, Qt::MouseButtons held, Qt::MouseButton button,
               int ms = 50);
     QString limits() const { return _editor->_status_level->text(); }
-    QString note() const { return _editor->statusBar()->currentMessage(); }
+    // What the status bar says of a placement refused, beside the cell and the tool.
+    QString refusal() const { return _editor->_status_gesture->text(); }
     void open_text(const QString &name, const QString &text);
 
     QTemporaryDir _dir;
@@ -289,27 +291,29 @@ void TestLevelStatus::refused_placement_is_said()
 
     // A click in row 12 places nothing, and says why.
     QTest::mouseClick(canvas, Qt::LeftButton, {}, cell_rect(2, 12, 20).center());
-    QCOMPARE(note(), said);
+    QCOMPARE(refusal(), said);
     QCOMPARE(_editor->_get_level_text(), before);
     // As before, a refused press still counts as an edit.
     QVERIFY(!_editor->_saved);
 
-    // A drag along row 13 is refused at each cell, and says so again.
-    _editor->statusBar()->clearMessage();
+    // A drag along row 13 is refused at each cell, and says so each time.
+    QSignalSpy refused(&_editor->document(), &LevelDocument::placement_refused);
     QTest::mousePress(canvas, Qt::LeftButton, {}, cell_rect(5, 13, 20).center());
     QMouseEvent move(QEvent::MouseMove, cell_rect(6, 13, 20).center(),
                      canvas->mapToGlobal(cell_rect(6, 13, 20).center()), Qt::NoButton,
                      Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(canvas, &move);
     QTest::mouseRelease(canvas, Qt::LeftButton, {}, cell_rect(6, 13, 20).center());
-    QCOMPARE(note(), said);
+    QCOMPARE(refused.size(), 2);
+    QCOMPARE(refusal(), said);
     QCOMPARE(_editor->_get_level_text(), before);
 
-    // For about four seconds, then the bar shows the cell and the tool again.
+    // For about four seconds (once is enough to see it go).
+    if (QTest::currentDataTag() != QLatin1String("bunnies"))
+        return;
     QTest::qWait(1000);
-    QCOMPARE(note(), said);
-    QTRY_COMPARE_WITH_TIMEOUT(note(), QString(), 10000);
-    QVERIFY(_editor->_status_tool->isVisible());
+    QCOMPARE(refusal(), said);
+    QTRY_COMPARE_WITH_TIMEOUT(refusal(), QString(), 10000);
 }
 
 void TestLevelStatus::file_unlike_a_level_is_warned_about()

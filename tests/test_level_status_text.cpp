@@ -1,14 +1,11 @@
 // What the status bar says about the level, with Qt Core alone: the level's
-// width, timer and bonus, the refusals at the placement limits, and how much a
-// file looked like a level.
+// width, timer and bonus, and how much a file looked like a level.
 #include "level_status_text.h"
 #include "level_text.h"
 
 #include <QTest>
 
 #include <climits>
-
-Q_DECLARE_METATYPE(CellType)
 
 namespace {
 
@@ -50,8 +47,6 @@ private slots:
     void timer_data();
     void timer();
     void level_limits();
-    void limit_reached_data();
-    void limit_reached();
     void file_shape_data();
     void file_shape();
 };
@@ -88,27 +83,6 @@ void TestLevelStatusText::level_limits()
              QStringLiteral("Width 58 \u00b7 Timer 4:59 \u00b7 Bonus 1500"));
     // A loaded level's values are shown as they are, unclamped.
     QCOMPARE(level_limits_text(70, -1, 30, 5), QStringLiteral("Width 70 \u00b7 Timer -0:30 \u00b7 Bonus 5"));
-}
-
-void TestLevelStatusText::limit_reached_data()
-{
-    QTest::addColumn<CellType>("kind");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("bunny") << BUNNY << "Bunny limit 50 reached";
-    QTest::newRow("chocolate bunny") << CHOCOLATE_BUNNY << "Bunny limit 50 reached";
-    QTest::newRow("crate") << CRATE << "Crate limit 50 reached";
-    QTest::newRow("moving brick") << MOVING_BRICK_DOWN << "Moving piece limit 100 reached";
-    QTest::newRow("moving candy") << MOVE_CANDY_RIGHT << "Moving piece limit 100 reached";
-    QTest::newRow("4x multiplier") << MULTIPLIER4X_LEFT << "Moving piece limit 100 reached";
-    QTest::newRow("brick has no limit") << BRICK << "";
-    QTest::newRow("multiplier has no limit") << MULTIPLIER << "";
-}
-
-void TestLevelStatusText::limit_reached()
-{
-    QFETCH(CellType, kind);
-    QFETCH(QString, text);
-    QCOMPARE(limit_reached_text(kind), text);
 }
 
 void TestLevelStatusText::file_shape_data()

@@ -41,6 +41,8 @@ QList<Row> expected_rows()
         {"Edit", "Undo", "Ctrl+Z"},
         // Qt's own redo keys for the platform come first: Ctrl+Shift+Z here.
         {"Edit", "Redo", QKeySequence(QKeySequence::Redo).toString(QKeySequence::PortableText)},
+        {"Edit", sep, ""},
+        {"Edit", "Replace All\u2026", ""},
         {"Size", "Use Small Window Size", ""},
         {"Size", "Use Normal Window Size", ""},
         {"Size", "Use Large Window Size", ""},
@@ -174,6 +176,7 @@ void TestMenus::entry_runs_its_command_data()
     QTest::newRow("Save As") << "File" << "Save As\u2026" << "message" << "Invalid Level";
     QTest::newRow("Edit width") << "Edit" << "Edit Level Width/Bonus Timer" << "exec"
                                 << "Plumwick Level Limits";
+    QTest::newRow("Replace All") << "Edit" << "Replace All\u2026" << "exec" << "Replace All";
     QTest::newRow("Add to Recent") << "Recent" << "Add to Recent\u2026" << "open-many"
                                    << "Add to Recent\u2026";
     QTest::newRow("Browse Recent") << "Recent" << "Browse Recent\u2026" << "exec"

@@ -13,17 +13,14 @@
 #include <QDir>
 #include <QFile>
 #include <QHostAddress>
+#include <QTcpServer>
 #include <QTemporaryDir>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <cstring>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -71,25 +68,17 @@ void restart_on_free_port(PWKEditor &editor, LevelServer::Options options = {})
     editor._http_server = std::move(server);
 }
 
-// A listening socket on 0.0.0.0:8000, or -1 when another program holds the port.
-int occupy_port_8000()
+// A listener on 0.0.0.0:8000, or none when another program holds the port.
+std::unique_ptr<QTcpServer> occupy_port_8000()
 {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const int on = 1;
-    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(LevelServer::PORT);
-    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    auto server = std::make_unique<QTcpServer>();
     // Other tests' windows hold the port for moments at a time.
     for (int attempt = 0; attempt < 50; ++attempt) {
-        if (::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0
-            && ::listen(fd, 1) == 0)
-            return fd;
+        if (server->listen(QHostAddress::AnyIPv4, LevelServer::PORT))
+            return server;
         std::this_thread::sleep_for(100ms);
     }
-    ::close(fd);
-    return -1;
+    return nullptr;
 }
 
 } // namespace
@@ -182,13 +171,12 @@ void TestPwkeditorServer::closing_stops_the_server_promptly()
 void TestPwkeditorServer::port_taken_writes_both_lines_and_editor_works()
 {
     TempSettingsStore store;
-    const int blocker = occupy_port_8000(); // -1: someone else holds it, same outcome
+    auto blocker = occupy_port_8000(); // none: someone else holds it, same outcome
     const QString ip = pwkeditor::_get_local_ip();
     StdoutCapture out;
     auto editor = std::make_unique<PWKEditor>();
     const QByteArray printed = out.text().toUtf8();
-    if (blocker >= 0)
-        ::close(blocker);
+    blocker.reset();
 
     QCOMPARE(printed, "Plumwick Level: http://" + ip.toUtf8() + ":8000/pklevel.txt\n"
                       "Could not start HTTP server: " + QByteArray(std::strerror(EADDRINUSE)) + "\n");
@@ -219,11 +207,11 @@ void TestPwkeditorServer::tile_warnings_come_before_the_server_lines()
 {
     QFETCH(bool, port_taken);
     TempSettingsStore store;
-    const int blocker = occupy_port_8000();
-    if (blocker < 0)
+    auto blocker = occupy_port_8000();
+    if (!blocker)
         QSKIP("another program holds port 8000");
     if (!port_taken)
-        ::close(blocker);
+        blocker.reset();
     QTemporaryDir tiles;
     QVERIFY(tiles.isValid());
     const QDir shipped(level_widget::images_folder());
@@ -237,9 +225,8 @@ void TestPwkeditorServer::tile_warnings_come_before_the_server_lines()
     start_loading_pixmaps(tiles.path());
     auto editor = std::make_unique<PWKEditor>();
     const QByteArray printed = out.text().toUtf8();
-    if (port_taken)
-        ::close(blocker);
-    else if (!editor->_http_server)
+    blocker.reset();
+    if (!port_taken && !editor->_http_server)
         QSKIP("another program took port 8000 meanwhile");
 
     QByteArray expected = "Warning: could not load image " + tiles.filePath("Door.png").toUtf8()
@@ -259,10 +246,8 @@ void TestPwkeditorServer::tile_warnings_come_before_the_server_lines()
 void TestPwkeditorServer::constructor_serves_on_port_8000()
 {
     TempSettingsStore store;
-    const int probe = occupy_port_8000();
-    if (probe < 0)
+    if (!occupy_port_8000())
         QSKIP("another program holds port 8000");
-    ::close(probe);
     const QString ip = pwkeditor::_get_local_ip();
     StdoutCapture out;
     PWKEditor editor;

@@ -5,15 +5,13 @@
 
 #include "cell_types.h"
 #include "level_widget.h"
+#include "stdout_capture.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QTemporaryFile>
 
-#include <cstdio>
 #include <utility>
-#include <unistd.h>
 
 namespace {
 
@@ -21,18 +19,9 @@ namespace {
 template <typename Work>
 QByteArray capture_stdout(Work work)
 {
-    QTemporaryFile file;
-    if (!file.open())
-        return "could not capture standard output";
-    std::fflush(stdout);
-    const int saved = dup(STDOUT_FILENO);
-    dup2(file.handle(), STDOUT_FILENO);
+    StdoutCapture out;
     work();
-    std::fflush(stdout);
-    dup2(saved, STDOUT_FILENO);
-    close(saved);
-    file.seek(0);
-    return file.readAll();
+    return out.text().toUtf8();
 }
 
 QImage tile(int cell)

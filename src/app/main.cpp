@@ -2,6 +2,7 @@
 #include "first_paint_probe.h"
 #include "image_files.h"
 #include "level_widget.h"
+#include "platform.h"
 #include "pwkeditor.h"
 #include "startup_prefetch.h"
 
@@ -9,6 +10,7 @@
 
 int main(int argc, char *argv[])
 {
+    use_plain_event_loops_in_threads();
     QApplication::setApplicationName(QStringLiteral("PWKEditor"));
     QApplication::setOrganizationName(QStringLiteral("Harrowmoor"));
     // --check, --render, --help and --version: no window, no display needed.

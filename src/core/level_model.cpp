@@ -1,5 +1,6 @@
 #include "level_model.h"
 
+#include "cell_shapes.h"
 #include "level_text.h"
 
 #include <algorithm>
@@ -22,9 +23,25 @@ Counted counted_class(CellType cell)
 
 } // namespace
 
-bool is_unique_piece(CellType cell)
+int placement_limit(CellType kind)
 {
-    return cell == BEAR || cell == DOOR;
+    switch (counted_class(kind)) {
+    case Counted::Bunnies:
+        return MAX_BUNNIES;
+    case Counted::Crates:
+        return MAX_CRATES;
+    case Counted::Moving:
+        return MAX_MOVING_BRICKS;
+    case Counted::None:
+        break;
+    }
+    return 0;
+}
+
+bool same_counted_class(CellType a, CellType b)
+{
+    const Counted of_a = counted_class(a);
+    return of_a != Counted::None && of_a == counted_class(b);
 }
 
 Grid LevelModel::empty_grid(int width)
@@ -129,30 +146,28 @@ int *LevelModel::counter_of(CellType cell)
     return nullptr;
 }
 
+int LevelModel::class_count(CellType kind) const
+{
+    switch (counted_class(kind)) {
+    case Counted::Bunnies:
+        return bunny_count;
+    case Counted::Crates:
+        return crate_count;
+    case Counted::Moving:
+        return moving_count;
+    case Counted::None:
+        break;
+    }
+    return 0;
+}
+
 bool LevelModel::placement_refused(CellType old, CellType placed) const
 {
-    const Counted placed_class = counted_class(placed);
-    int n = 0;
-    int limit = 0;
-    switch (placed_class) {
-    case Counted::Bunnies:
-        n = bunny_count;
-        limit = MAX_BUNNIES;
-        break;
-    case Counted::Crates:
-        n = crate_count;
-        limit = MAX_CRATES;
-        break;
-    case Counted::Moving:
-        n = moving_count;
-        limit = MAX_MOVING_BRICKS;
-        break;
-    case Counted::None:
+    const int limit = placement_limit(placed);
+    if (limit == 0)
         return false;
-    }
     // Replacing a member of the same class is one for one.
-    if (counted_class(old) == placed_class)
-        --n;
+    const int n = class_count(placed) - (same_counted_class(old, placed) ? 1 : 0);
     return n >= limit;
 }
 
@@ -178,15 +193,19 @@ void LevelModel::remove_other_pieces(CellType piece, int target_col, int target_
     }
 }
 
-CellType LevelModel::toggle_cell(int col, int row, CellType tool, bool *refused)
+void LevelModel::set_cell(CellPos at, CellType kind)
+{
+    CellType &cell = grid[at.col][at.row];
+    move_counters(cell, kind);
+    cell = kind;
+}
+
+CellType LevelModel::toggle_cell(int col, int row, CellType tool)
 {
     const CellType old = grid[col][row];
     const CellType placed = (tool == ERASER || old == tool) ? EMPTY : tool;
-    if (placed == tool && placement_refused(old, placed)) {
-        if (refused)
-            *refused = true;
+    if (placed == tool && placement_refused(old, placed))
         return tool;
-    }
     if (is_unique_piece(placed))
         remove_other_pieces(placed, col, row);
     move_counters(old, placed);
@@ -194,39 +213,69 @@ CellType LevelModel::toggle_cell(int col, int row, CellType tool, bool *refused)
     return placed;
 }
 
-std::optional<Stroke> LevelModel::press(int col, int row, CellType tool, bool *refused)
+std::optional<Stroke> LevelModel::press(int col, int row, CellType tool, PlacementTally *tally)
 {
-    if (col >= width || is_unique_piece(grid[col][row]))
+    if (!editable({col, row}))
         return std::nullopt;
     Stroke stroke;
     stroke.active = true;
-    stroke.last_col = col;
-    stroke.last_row = row;
-    stroke.type = toggle_cell(col, row, tool, refused);
+    stroke.last_col = stroke.pointer_col = col;
+    stroke.last_row = stroke.pointer_row = row;
+    stroke.under = grid[col][row];
+    stroke.type = toggle_cell(col, row, tool);
+    if (tally && placement_limit(stroke.type) > 0) {
+        *tally = {stroke.type, grid[col][row] == stroke.type ? 1 : 0, 1};
+    }
     return stroke;
 }
 
-bool LevelModel::drag_step(Stroke &stroke, int col, int row, bool *refused)
+bool LevelModel::drag_step(Stroke &stroke, int col, int row, PlacementTally *tally)
 {
-    if (!stroke.active || col >= width)
+    if (!stroke.active)
         return false;
-    if (col == stroke.last_col && row == stroke.last_row)
+    const CellPos from{stroke.pointer_col, stroke.pointer_row};
+    const CellPos to{col, row};
+    if (to == from)
         return false;
-    const CellType old = grid[col][row];
+    stroke.pointer_col = col;
+    stroke.pointer_row = row;
+    if (tally)
+        *tally = {stroke.type, 0, 0};
+    // The pointer jumps between the positions the window system reports; the
+    // cells it crossed on the way are painted as well.
+    bool painted = false;
+    const std::vector<CellPos> path = line_cells(from, to);
+    for (std::size_t i = 1; i < path.size(); ++i)
+        painted |= drag_onto(stroke, path[i], tally);
+    return painted;
+}
+
+bool LevelModel::drag_onto(Stroke &stroke, CellPos at, PlacementTally *tally)
+{
+    if (at.col >= width || (at.col == stroke.last_col && at.row == stroke.last_row))
+        return false;
+    const CellType old = grid[at.col][at.row];
     if (is_unique_piece(old))
         return false;
-    // The piece leaves the cell it held and moves with the pointer.
-    if (is_unique_piece(stroke.type))
-        remove_other_pieces(stroke.type, col, row);
-    if (placement_refused(old, stroke.type)) {
-        if (refused)
-            *refused = true;
-        return false;
+    const CellPos last{stroke.last_col, stroke.last_row};
+    if (is_unique_piece(stroke.type)) {
+        // The piece moves on and the cell it stood on gets back what it held.
+        if (grid[last.col][last.row] == stroke.type)
+            set_cell(last, stroke.under);
+        remove_other_pieces(stroke.type, at.col, at.row);
+        stroke.under = old;
+    } else {
+        const bool counted = placement_limit(stroke.type) > 0;
+        if (tally && counted)
+            ++tally->wanted;
+        if (placement_refused(old, stroke.type))
+            return false;
+        if (tally && counted)
+            ++tally->placed;
     }
-    move_counters(old, stroke.type);
-    stroke.last_col = col;
-    stroke.last_row = row;
-    grid[col][row] = stroke.type;
+    set_cell(at, stroke.type);
+    stroke.last_col = at.col;
+    stroke.last_row = at.row;
     return true;
 }
 

@@ -9,13 +9,40 @@
 
 #include <optional>
 
-// A mouse stroke: what its press produced, and the cell it painted last.
+// A mouse stroke: what its press produced, the cell it painted last, and the
+// cell the pointer was in at its last step, where the next step's line starts.
 struct Stroke {
     bool active = false;
     CellType type = EMPTY;
     int last_col = 0;
     int last_row = 0;
+    int pointer_col = 0;
+    int pointer_row = 0;
+    // A dragged bear or door: what the cell it stands on held when the drag
+    // reached it, given back when it moves on.
+    CellType under = EMPTY;
 };
+
+// How a placement of a counted kind went: `wanted` cells were to take `kind`
+// and `placed` of them hold it now. Fewer placed: its class reached its limit.
+struct PlacementTally {
+    CellType kind = EMPTY;
+    int placed = 0;
+    int wanted = 0;
+    bool refused() const { return placed < wanted; }
+};
+
+// The limit of the counted class `kind` belongs to (50, 50 or 100); 0 for
+// every kind outside the counted classes.
+int placement_limit(CellType kind);
+
+inline bool is_unique_piece(CellType cell)
+{
+    return cell == BEAR || cell == DOOR;
+}
+
+// Whether `a` and `b` belong to the same counted class; never for kinds outside them.
+bool same_counted_class(CellType a, CellType b);
 
 // The level being edited and every rule that changes it: the tool applied to
 // one cell, the drag step, the uniqueness of the bear and the door, the width
@@ -59,15 +86,27 @@ public:
 
     // The tool applied to one cell: it places the tool, or empties the cell
     // when the tool is the eraser or the cell already holds it. A placement
-    // past its class's limit changes nothing and sets `*refused`. Returns the
-    // new content (the tool when refused), which a drag then paints.
-    CellType toggle_cell(int col, int row, CellType tool, bool *refused = nullptr);
+    // past its class's limit changes nothing. Returns the new content (the
+    // tool when refused), which a drag then paints.
+    CellType toggle_cell(int col, int row, CellType tool);
     // A left press: starts a stroke unless the cell lies beyond the width or
-    // holds the bear or the door. `*refused` as for toggle_cell.
-    std::optional<Stroke> press(int col, int row, CellType tool, bool *refused = nullptr);
-    // One drag step onto (col, row); true when it painted the cell. A step
-    // refused at its class's limit sets `*refused`.
-    bool drag_step(Stroke &stroke, int col, int row, bool *refused = nullptr);
+    // holds the bear or the door. A counted tool's placement is tallied.
+    std::optional<Stroke> press(int col, int row, CellType tool, PlacementTally *tally = nullptr);
+    // One drag step with the pointer now in (col, row): every cell on the line
+    // from the pointer's previous cell (that one excluded) gets the stroke's
+    // kind, in order, each by the rules of one step; cells beyond the width,
+    // the bear and the door are passed over. A dragged bear or door moves
+    // along and gives each cell back what it held. True when it painted a cell.
+    bool drag_step(Stroke &stroke, int col, int row, PlacementTally *tally = nullptr);
+    // Sets one cell and keeps the counters; no rule is applied.
+    void set_cell(CellPos at, CellType kind);
+    // The cell can take an edit: inside the width and no bear or door.
+    bool editable(CellPos at) const
+    {
+        return at.col < width && !is_unique_piece(grid[at.col][at.row]);
+    }
+    // The counter of the class `kind` belongs to; 0 outside the counted classes.
+    int class_count(CellType kind) const;
     // Keeps the bear and the door unique: in each column the top-most other
     // cell holding `piece` becomes EMPTY.
     void remove_other_pieces(CellType piece, int target_col, int target_row);
@@ -84,6 +123,7 @@ public:
 private:
     int *counter_of(CellType cell);
     void move_counters(CellType old, CellType placed);
+    bool drag_onto(Stroke &stroke, CellPos at, PlacementTally *tally);
 };
 
-bool is_unique_piece(CellType cell);
+

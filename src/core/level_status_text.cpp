@@ -43,17 +43,6 @@ QString counter_text(const QString &name, int count, int limit)
     return QStringLiteral("%1 %2/%3").arg(name).arg(count).arg(limit);
 }
 
-QString limit_reached_text(CellType kind)
-{
-    if (is_bunny(kind))
-        return QStringLiteral("Bunny limit %1 reached").arg(MAX_BUNNIES);
-    if (is_crate(kind))
-        return QStringLiteral("Crate limit %1 reached").arg(MAX_CRATES);
-    if (is_moving(kind))
-        return QStringLiteral("Moving piece limit %1 reached").arg(MAX_MOVING_BRICKS);
-    return {};
-}
-
 QString unlike_level_warning(const LevelTextShape &shape)
 {
     if (shape.looks_like_a_level())

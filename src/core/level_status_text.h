@@ -5,7 +5,7 @@
 
 #include <QString>
 
-// What the status bar says about the level and about what the editor refused.
+// What the status bar says about the level.
 
 // The bonus timer as m:ss of its whole seconds (minutes × 60 + seconds), so
 // "4:59" for 299 and "-0:30" for -30, as the game reads it.
@@ -18,11 +18,6 @@ QString level_limits_text(int width, int minutes, int seconds, int bonus);
 QString counter_text(const QString &name, int count, int limit);
 // A counter is shown as a warning from its limit on: nothing more can be placed.
 inline bool counter_at_limit(int count, int limit) { return count >= limit; }
-
-// What a placement refused at its class's limit says: "Bunny limit 50
-// reached", "Crate limit 50 reached", "Moving piece limit 100 reached".
-// Empty for a kind that no limit counts.
-QString limit_reached_text(CellType kind);
 
 // The warning for a text that loaded although it did not look like a level:
 // "This file did not look like a level: 3 rows, 1,204 unknown characters".

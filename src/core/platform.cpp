@@ -1,5 +1,5 @@
 // The operating system's own calls: reading only what is a regular file,
-// telling files apart, and the two socket steps Qt lacks.
+// telling files apart, and the socket steps Qt lacks.
 #include "platform.h"
 
 #include <QFile>
@@ -233,19 +233,25 @@ bool connection_reset(qintptr descriptor)
 #endif
 }
 
+void reset_on_close(qintptr descriptor)
+{
+    if (descriptor < 0)
+        return;
+    const linger now{1, 0};
+#ifdef Q_OS_WIN
+    ::setsockopt(SOCKET(descriptor), SOL_SOCKET, SO_LINGER, reinterpret_cast<const char *>(&now),
+                 sizeof now);
+#else
+    ::setsockopt(int(descriptor), SOL_SOCKET, SO_LINGER, &now, sizeof now);
+#endif
+}
+
 // --- Event loops --------------------------------------------------------------------------
 
-#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
-// Qt's own class, not part of its public API: no public one makes the dispatcher.
-#include <QtCore/private/qeventdispatcher_unix_p.h>
-
-QAbstractEventDispatcher *make_connection_thread_dispatcher()
+void use_plain_event_loops_in_threads()
 {
-    return new QEventDispatcherUNIX;
+    // Qt reads this as each thread starts, and any value but an empty one
+    // counts. It overrides the user's own setting: the level server is built
+    // and tested on the plain loop only.
+    qputenv("QT_NO_THREADED_GLIB", "1");
 }
-#else
-QAbstractEventDispatcher *make_connection_thread_dispatcher()
-{
-    return nullptr;
-}
-#endif

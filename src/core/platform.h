@@ -8,8 +8,6 @@
 #include <QString>
 #include <QtGlobal>
 
-class QAbstractEventDispatcher;
-
 // Whether a symbolic link as the last part of a path is followed.
 enum class FileLinks { Follow, Refuse };
 
@@ -46,10 +44,14 @@ void shutdown_sending(qintptr descriptor);
 // answer that runs until the close would pass a cut-off body as whole.
 bool connection_reset(qintptr descriptor);
 
-// The event dispatcher for a thread that serves many short connections, or
-// nullptr where Qt's default for new threads is the right one. On Linux and
-// the BSDs that default usually runs on GLib's main context, which wakes
-// itself up through an eventfd each time a socket notifier is switched on or
-// off: about five extra system calls per connection. Qt's plain Unix
-// dispatcher does not.
-QAbstractEventDispatcher *make_connection_thread_dispatcher();
+// Makes the socket's next close send a reset instead of an orderly end (a zero
+// linger time), which Qt's sockets cannot ask for: a peer that breaks off.
+void reset_on_close(qintptr descriptor);
+
+// Makes every thread started from now on run Qt's plain event loop, while the
+// GUI thread keeps the platform's own. Call it first thing in main, before the
+// application object exists. On Linux and the BSDs Qt's default for new
+// threads runs on GLib's main context, which wakes itself up through an eventfd
+// each time a socket notifier is switched on or off: about five extra system
+// calls per connection for the level server. Elsewhere it changes nothing.
+void use_plain_event_loops_in_threads();

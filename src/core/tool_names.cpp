@@ -111,3 +111,24 @@ QString tool_caption(CellType tool)
     return tool_name(tool) + QStringLiteral(" \u2014 ")
            + (key.isEmpty() ? QStringLiteral("Space/Tab cycle") : key);
 }
+
+QString limit_reached_text(CellType kind)
+{
+    const char *what = is_bunny(kind) ? "Bunny" : is_crate(kind) ? "Crate"
+                                        : is_moving(kind)        ? "Moving piece"
+                                                                 : nullptr;
+    if (!what)
+        return {};
+    return QStringLiteral("%1 limit %2 reached").arg(QLatin1String(what)).arg(placement_limit(kind));
+}
+
+QString limit_reached_text(const PlacementTally &tally)
+{
+    // One cell, a click or a drag's step, needs no count.
+    if (tally.wanted <= 1)
+        return limit_reached_text(tally.kind);
+    return QStringLiteral("%1: %2 of %3 cells placed")
+        .arg(limit_reached_text(tally.kind))
+        .arg(tally.placed)
+        .arg(tally.wanted);
+}

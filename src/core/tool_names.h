@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cell_types.h"
+#include "level_model.h"
 
 #include <QString>
 
@@ -13,3 +14,8 @@ QString tool_name(CellType tool);
 QString tool_key(CellType tool);
 // "Brick — b"; a tool that no key reaches says "Space/Tab cycle".
 QString tool_caption(CellType tool);
+
+// "Bunny limit 50 reached"; empty for a kind outside the counted classes.
+QString limit_reached_text(CellType kind);
+// "Bunny limit 50 reached: 12 of 30 cells placed"; for a single cell, the limit alone.
+QString limit_reached_text(const PlacementTally &tally);

@@ -559,8 +559,6 @@ bool LevelServer::start(const Options &options, QString *error)
     std::promise<QString> started;
     auto thread = std::make_unique<ServerThread>(*this, started);
     thread->setObjectName(QStringLiteral("LevelServer"));
-    if (QAbstractEventDispatcher *dispatcher = make_connection_thread_dispatcher())
-        thread->setEventDispatcher(dispatcher);
     thread->start();
     const QString failure = started.get_future().get();
     if (!failure.isEmpty()) {

@@ -1,5 +1,6 @@
 #include "keyboard_reference.h"
 
+#include "canvas_gestures.h"
 #include "level_widget.h"
 #include "palette.h"
 #include "tool_names.h"
@@ -48,14 +49,13 @@ QTreeWidgetItem *tool_item(CellType tool)
 
 const char REFERENCE_TEXT[] = "pwk_reference_text";
 
-// What the mouse does beyond painting and picking tools, and where.
+// What the mouse does on the status bar.
 struct Gesture {
     const char *gesture;
     const char *action;
 };
-constexpr Gesture GESTURES[] = {
-    {"Double-click Width \u00b7 Timer \u00b7 Bonus in the status bar",
-     "Edit \u203a Edit Level Width/Bonus Timer"},
+constexpr Gesture STATUS_BAR_GESTURES[] = {
+    {"Double-click Width \u00b7 Timer \u00b7 Bonus", "Edit \u203a Edit Level Width/Bonus Timer"},
 };
 
 // F13 and beyond are on no ordinary keyboard: platforms bind them as stand-ins
@@ -137,18 +137,25 @@ KeyboardReferenceDialog::KeyboardReferenceDialog(const QMenuBar *menus, QWidget 
                 add_menu_shortcuts(_menu_keys, action->menu(), action->text());
     layout->addWidget(_menu_keys, 1);
 
-    _mouse = make_tree(QStringLiteral("Mouse"), QStringLiteral("Does"), this);
-    for (const Gesture &gesture : GESTURES)
-        _mouse->addTopLevelItem(new QTreeWidgetItem(
+    _mouse = make_tree(QStringLiteral("Mouse on the grid"), QStringLiteral("What it does"), this);
+    for (const GestureHelp &help : gesture_reference(QKeySequence::NativeText))
+        _mouse->addTopLevelItem(new QTreeWidgetItem({help.gesture, help.action}));
+    layout->addWidget(_mouse, 1);
+
+    _status_bar_mouse =
+        make_tree(QStringLiteral("Mouse on the status bar"), QStringLiteral("What it does"), this);
+    for (const Gesture &gesture : STATUS_BAR_GESTURES)
+        _status_bar_mouse->addTopLevelItem(new QTreeWidgetItem(
             {QString::fromUtf8(gesture.gesture), QString::fromUtf8(gesture.action)}));
-    // As tall as its rows, so it takes no room from the keys.
-    _mouse->setFixedHeight(_mouse->header()->sizeHint().height()
-                           + _mouse->sizeHintForRow(0) * _mouse->topLevelItemCount()
-                           + 2 * _mouse->frameWidth());
-    layout->addWidget(_mouse);
+    // As tall as its rows, so it takes no room from the lists above.
+    _status_bar_mouse->setFixedHeight(
+        _status_bar_mouse->header()->sizeHint().height()
+        + _status_bar_mouse->sizeHintForRow(0) * _status_bar_mouse->topLevelItemCount()
+        + 2 * _status_bar_mouse->frameWidth());
+    layout->addWidget(_status_bar_mouse);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
-    resize(560, 640);
+    resize(560, 760);
 }

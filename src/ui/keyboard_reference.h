@@ -11,8 +11,9 @@ class QTreeWidget;
 void set_reference_text(QAction *action, const QString &text);
 
 // Help › Keyboard Shortcuts: every tool key with the tiles it reaches, read from
-// the tables the key handler uses, and every shortcut of the menu bar as built
-// that a keyboard can type, so the reference cannot drift from either.
+// the tables the key handler uses, every shortcut of the menu bar as built that
+// a keyboard can type, so the reference cannot drift from either, and what the
+// mouse does on the grid with the keys held.
 class KeyboardReferenceDialog : public QDialog {
     Q_OBJECT
 public:
@@ -22,11 +23,14 @@ public:
     QTreeWidget *tool_keys() const { return _tool_keys; }
     // Column 0 the shortcut as the platform writes it, column 1 "Menu › Entry".
     QTreeWidget *menu_keys() const { return _menu_keys; }
-    // Column 0 what the mouse does and where, column 1 what it brings.
-    QTreeWidget *mouse() const { return _mouse; }
+    // Column 0 the gesture on the grid ("Shift + drag"), column 1 what it does.
+    QTreeWidget *mouse_gestures() const { return _mouse; }
+    // The same for the status bar: column 0 the gesture and where, column 1 what it does.
+    QTreeWidget *status_bar_mouse() const { return _status_bar_mouse; }
 
 private:
+    QTreeWidget *_mouse = nullptr;
     QTreeWidget *_tool_keys = nullptr;
     QTreeWidget *_menu_keys = nullptr;
-    QTreeWidget *_mouse = nullptr;
+    QTreeWidget *_status_bar_mouse = nullptr;
 };

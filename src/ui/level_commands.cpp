@@ -231,13 +231,12 @@ LevelStep::~LevelStep()
     ++_history._hold_sync;
     const int index_before = stack.index();
     if (changed && _kind != Untracked) {
-        const bool stroke = !whole();
         QString name = _name;
-        if (stroke)
+        if (stroke())
             name = _host.stroke().type == EMPTY ? QStringLiteral("Erase")
                                                      : QStringLiteral("Paint");
         stack.push(new LevelChangeCommand(_host, name, std::move(cells), _before, after,
-                                          change.whole, stroke ? _history._stroke_serial : 0,
+                                          change.whole, stroke() ? _history._stroke_serial : 0,
                                           _before_saved, ++_history._clock));
     }
     const bool pushed = stack.index() != index_before;

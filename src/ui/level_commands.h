@@ -157,6 +157,7 @@ public:
     enum Kind {
         StrokeStart, // a press: starts a new mouse stroke
         StrokeMore,  // a drag step: merges with its stroke
+        Cells,       // a shape, a fill, a replace: a step of its own, shown cell by cell
         Whole,       // loads, clears, limits: shown anew as a whole
         WholeKeepingSaved, // as Whole, and a saved level stays saved (Clear All)
         // Shown as Whole, but no step of the history and no change of the saved
@@ -171,7 +172,8 @@ public:
 
 private:
     friend class LevelHistory;
-    bool whole() const { return _kind != StrokeStart && _kind != StrokeMore; }
+    bool stroke() const { return _kind == StrokeStart || _kind == StrokeMore; }
+    bool whole() const { return !stroke() && _kind != Cells; }
 
     LevelHost &_host;
     LevelHistory &_history;

@@ -44,48 +44,67 @@ bool LevelDocument::press(int col, int row, CellType tool)
 {
     if (col >= _level.width)
         return false;
-    bool refused = false;
+    PlacementTally tally;
     {
         const LevelStep step(*this, LevelStep::StrokeStart);
-        const std::optional<Stroke> stroke = _level.press(col, row, tool, &refused);
+        const std::optional<Stroke> stroke = _level.press(col, row, tool, &tally);
         if (!stroke)
             return false;
         _stroke = *stroke;
         set_saved(false);
     }
-    if (refused)
-        emit placement_refused(tool);
+    if (tally.refused())
+        emit placement_refused(tally.kind, tally.placed, tally.wanted);
     return true;
 }
 
 bool LevelDocument::drag_to(int col, int row)
 {
-    // Most moves stay in the cell last painted: they cost no step at all.
-    if (!_stroke.active || col >= _level.width
-        || (col == _stroke.last_col && row == _stroke.last_row))
+    // Most moves stay in the pointer's cell: they cost no step at all.
+    if (!_stroke.active || (col == _stroke.pointer_col && row == _stroke.pointer_row))
         return false;
-    bool refused = false;
+    PlacementTally tally;
     bool painted = false;
     {
         const LevelStep step(*this, LevelStep::StrokeMore);
-        painted = _level.drag_step(_stroke, col, row, &refused);
+        painted = _level.drag_step(_stroke, col, row, &tally);
     }
-    if (refused)
-        emit placement_refused(_stroke.type);
+    if (tally.refused())
+        emit placement_refused(tally.kind, tally.placed, tally.wanted);
     return painted;
 }
 
 CellType LevelDocument::toggle_cell(int col, int row, CellType tool)
 {
-    bool refused = false;
-    CellType now = tool;
-    {
-        const LevelStep step(*this, LevelStep::StrokeStart);
-        now = _level.toggle_cell(col, row, tool, &refused);
-    }
-    if (refused)
-        emit placement_refused(tool);
-    return now;
+    const LevelStep step(*this, LevelStep::StrokeStart);
+    return _level.toggle_cell(col, row, tool);
+}
+
+PlacementTally LevelDocument::apply(const ShapePlan &plan, const QString &name)
+{
+    // Planned on the GUI thread, the one that writes the level, so nothing
+    // changes between the plan and its step. A plan that changes nothing is no
+    // step: the level and its saved flag stay.
+    const LevelStep step(*this, LevelStep::Cells, name);
+    apply_plan(_level, plan);
+    return plan.tally;
+}
+
+PlacementTally LevelDocument::draw_shape(Shape shape, CellPos press, CellPos release,
+                                         CellType tool)
+{
+    return apply(plan_shape(_level, shape, press, release, tool),
+                 shape == Shape::Line ? QStringLiteral("Line") : QStringLiteral("Rectangle"));
+}
+
+PlacementTally LevelDocument::fill(CellPos at, CellType tool)
+{
+    return apply(plan_fill(_level, at, tool), QStringLiteral("Fill"));
+}
+
+PlacementTally LevelDocument::replace_all(CellType find, CellType put)
+{
+    return apply(plan_replace(_level, find, put), QStringLiteral("Replace All"));
 }
 
 void LevelDocument::set_property(QStringView key, int value)

@@ -2,6 +2,7 @@
 
 #include "level_commands.h"
 #include "level_model.h"
+#include "level_shapes.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -44,10 +45,15 @@ public:
     bool press(int col, int row, CellType tool);
     // A drag step of the stroke under way; true when it painted.
     bool drag_to(int col, int row);
-    // Both, and toggle_cell, tell placement_refused once their step is complete.
     void end_stroke() override { _stroke.active = false; }
     const Stroke &stroke() const override { return _stroke; }
     CellType toggle_cell(int col, int row, CellType tool);
+    // A line or a filled rectangle ("Line", "Rectangle"), a fill ("Fill") and a
+    // replace ("Replace All"): one step each. They set cells and never toggle;
+    // each returns how its counted kind fared against the limit.
+    PlacementTally draw_shape(Shape shape, CellPos press, CellPos release, CellType tool);
+    PlacementTally fill(CellPos at, CellType tool);
+    PlacementTally replace_all(CellType find, CellType put);
     void set_property(QStringView key, int value);
     void clear_all();
     void clear_fill(CellType fill);
@@ -67,11 +73,14 @@ signals:
     void level_changed(const LevelChange &change);
     void saved_changed(bool saved);
     void current_file_changed(const QString &path);
-    // A press or a drag step would have taken `kind`'s class past its limit,
-    // and left the cell as it was.
-    void placement_refused(CellType kind);
+    // A press or a drag step could not place all it tried to, as the class of
+    // `kind` is at its limit: `placed` of `wanted` cells took it. Emitted once
+    // the step is complete. Shapes, fills and replaces report in their result.
+    void placement_refused(CellType kind, int placed, int wanted);
 
 private:
+    PlacementTally apply(const ShapePlan &plan, const QString &name);
+
     LevelModel _level;
     QString _current_file;
     bool _saved = true;

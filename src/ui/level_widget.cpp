@@ -1,5 +1,6 @@
 #include "level_widget.h"
 
+#include "data_folders.h"
 #include "diagnostics.h"
 #include "image_files.h"
 #include "level_painter.h"
@@ -50,7 +51,7 @@ const QPixmap *cell_pixmap(int cell)
 
 QString images_folder()
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("images"));
+    return images_folder_for(QCoreApplication::applicationDirPath());
 }
 
 } // namespace level_widget
@@ -114,6 +115,8 @@ LevelWidget::LevelWidget(const LevelDocument *document, bool preview, QWidget *p
 {
     for (GridColumn &col : _grid)
         col.fill(EMPTY);
+    for (GridColumn &col : _shape_kinds)
+        col.fill(INVALID);
     _adjust_blank_cols();
     _editor_cell_size = drawable_cell_size(prefs::get_cell_size());
     setFocusPolicy(Qt::StrongFocus);
@@ -132,18 +135,74 @@ void LevelWidget::show_change(const LevelChange &change)
         update();
         return;
     }
+    repaint_cells(change.cells);
+}
+
+void LevelWidget::repaint_cells(const std::vector<CellPos> &cells)
+{
     // A few cells repaint one by one; a long stroke undone repaints the box around it.
     constexpr std::size_t one_by_one = 64;
-    if (change.cells.size() <= one_by_one) {
-        for (const CellPos &cell : change.cells)
+    if (cells.size() <= one_by_one) {
+        for (const CellPos &cell : cells)
             repaint_cell(cell.col, cell.row);
         return;
     }
     QRect box;
     const int cs = _cell_size();
-    for (const CellPos &cell : change.cells)
+    for (const CellPos &cell : cells)
         box = box.united(cell_rect(cell.col, cell.row, cs));
     update(box);
+}
+
+void LevelWidget::set_shape_preview(const std::vector<CellEdit> &cells)
+{
+    auto stamp = [this](CellPos at) -> quint32 & {
+        return _shape_stamp[std::size_t(at.col * GRID_HEIGHT + at.row)];
+    };
+    if (++_shape_generation == 0) {
+        _shape_stamp.fill(0);
+        _shape_generation = 1;
+    }
+    std::vector<CellPos> changed;
+    for (const CellEdit &edit : cells) {
+        stamp(edit.at) = _shape_generation;
+        if (_shape_kinds[edit.at.col][edit.at.row] != edit.kind)
+            changed.push_back(edit.at);
+    }
+    for (const CellPos &at : _shape_cells) {
+        if (stamp(at) == _shape_generation)
+            continue;
+        _shape_kinds[at.col][at.row] = INVALID;
+        changed.push_back(at);
+    }
+    _shape_cells.clear();
+    for (const CellEdit &edit : cells) {
+        _shape_kinds[edit.at.col][edit.at.row] = edit.kind;
+        _shape_cells.push_back(edit.at);
+    }
+    repaint_cells(changed);
+}
+
+void LevelWidget::paint_shape_preview(QPainter &painter, int cs, const QRect &clip)
+{
+    // The sky washes over what the cell holds now, and the coming tile shows
+    // through it half strong: clearly a change not yet made. Grid lines stay.
+    const QColor wash(83, 157, 208, 170);
+    const CellRange range = cell_range(clip, cs);
+    for (int col = range.sx; col < range.ex; ++col) {
+        for (int row = range.sy; row < range.ey; ++row) {
+            const CellType kind = _shape_kinds[col][row];
+            if (kind == INVALID)
+                continue;
+            const QRect cell = cell_rect(col, row, cs);
+            painter.fillRect(cell.adjusted(1, 1, 0, 0), wash);
+            if (kind == EMPTY)
+                continue;
+            painter.setOpacity(0.6);
+            draw_tile(painter, kind, cell);
+            painter.setOpacity(1.0);
+        }
+    }
 }
 
 void LevelWidget::set_marked_cells(std::vector<CellPos> cells)
@@ -220,6 +279,8 @@ void LevelWidget::paintEvent(QPaintEvent *event)
     const LevelMarks marks{!_preview, _document ? qint64(_document->level().width) : GRID_WIDTH};
     _tiles_drawn = paint_level(painter, grid, marks, cs, clip, level_widget::cell_pixmap);
     if (!_preview) {
+        if (!_shape_cells.empty())
+            paint_shape_preview(painter, cs, clip);
         if (!_marked.empty())
             paint_problem_cells(painter, cs, _marked);
         _paint_key_area(painter, cs, clip);

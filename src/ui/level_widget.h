@@ -2,10 +2,12 @@
 
 #include "canvas_geometry.h"
 #include "cell_types.h"
+#include "level_shapes.h"
 
 #include <QPixmap>
 #include <QWidget>
 
+#include <array>
 #include <vector>
 
 class LevelDocument;
@@ -16,7 +18,7 @@ namespace level_widget {
 // The tile images, one per kind (a null pixmap where loading failed or the kind
 // has none); filled once by init_pixmaps and shared by every canvas.
 const QPixmap *cell_pixmap(int cell);
-// `images` beside the executable.
+// `images` beside the executable, else the installed data folder (data_folders.h).
 QString images_folder();
 } // namespace level_widget
 
@@ -46,6 +48,11 @@ public:
     void set_marked_cells(std::vector<CellPos> cells);
     const std::vector<CellPos> &marked_cells() const { return _marked; }
     void repaint_cell(int col, int row);
+    // What a shape under way would do, drawn translucent over the level until
+    // replaced; an empty list takes it away. Only cells whose preview changed
+    // are repainted.
+    void set_shape_preview(const std::vector<CellEdit> &cells);
+    const std::vector<CellPos> &shape_preview_cells() const { return _shape_cells; }
 
     void set_preview_width(int width);
     void set_grid_cell(int col, int row, CellType cell_type);
@@ -71,6 +78,8 @@ protected:
 
 private:
     void show_change(const LevelChange &change);
+    void repaint_cells(const std::vector<CellPos> &cells);
+    void paint_shape_preview(QPainter &painter, int cs, const QRect &clip);
     void _adjust_blank_cols();
     void draw_tile(QPainter &painter, int cell, const QRect &target);
     static void paint_problem_cells(QPainter &painter, int cs, const std::vector<CellPos> &cells);
@@ -78,6 +87,12 @@ private:
     const LevelDocument *_document = nullptr;
     const CellType *_tool = nullptr;
     std::vector<CellPos> _marked;
+    // The shape preview: each cell's coming kind (INVALID where none), the
+    // cells that have one, and a stamp per cell for telling old from new.
+    Grid _shape_kinds;
+    std::vector<CellPos> _shape_cells;
+    std::array<quint32, GRID_WIDTH * GRID_HEIGHT> _shape_stamp{};
+    quint32 _shape_generation = 0;
     bool _preview = false;
     int _width = MIN_WIDTH;
     int _editor_cell_size = DEFAULT_CELL_SIZE;

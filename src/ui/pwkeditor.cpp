@@ -44,6 +44,7 @@ PWKEditor::PWKEditor()
     return_keys_after_menus(menuBar(), _level_widget);
     _connect_events();
     _build_feedback();
+    _build_gestures();
     _update_window_size();
 }
 

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+class CanvasGestures;
 class CloudClient;
 class CommandQueue;
 class LevelServer;
@@ -223,6 +224,14 @@ signals:
     void level_check_failed();
     // A file opened although it did not look like a level; says how.
     void level_file_unlike_a_level(const QString &warning);
+
+    // --- Shapes, fill, eyedropper and Replace All. ---------------------------------------
+public:
+    // What a press, drag and release on the grid do; the handlers above hand them on.
+    CanvasGestures *_gestures = nullptr;
+    QLabel *_status_gesture = nullptr; // a shape's size, a modifier's hint, a limit reached
+    void _build_gestures();
+    void _action_replace_all();
 
     // --- Undo and redo. ------------------------------------------------------------------
 public:

@@ -2,6 +2,7 @@
 #include "pwkeditor.h"
 
 #include "canvas_geometry.h"
+#include "canvas_gestures.h"
 #include "level_widget.h"
 #include "palette.h"
 
@@ -20,6 +21,21 @@ int whole_pixel(qreal v)
     return int(std::trunc(std::clamp<qreal>(v, -1e9, 1e9)));
 }
 
+// The modifiers held once this key event has happened. A modifier key's own
+// event may or may not count itself, depending on the platform.
+Qt::KeyboardModifiers modifiers_after(const QKeyEvent *event)
+{
+    Qt::KeyboardModifiers held = event->modifiers();
+    Qt::KeyboardModifier own = Qt::NoModifier;
+    if (event->key() == Qt::Key_Shift)
+        own = Qt::ShiftModifier;
+    else if (event->key() == Qt::Key_Control)
+        own = Qt::ControlModifier;
+    if (own != Qt::NoModifier)
+        held.setFlag(own, event->type() == QEvent::KeyPress);
+    return held;
+}
+
 } // namespace
 
 void PWKEditor::_connect_events()
@@ -36,33 +52,38 @@ void PWKEditor::_on_mouse_press(QMouseEvent *event)
     const int cs = cell_size();
     if (pos.y() > GRID_HEIGHT * cs) {
         _document->end_stroke();
+        _gestures->cancel();
         _key_area_click(whole_pixel(pos.x()), whole_pixel(pos.y()));
         return;
     }
-    if (event->button() != Qt::LeftButton)
-        return;
     const auto [col, row] = _grid_pos(whole_pixel(pos.x()), whole_pixel(pos.y()));
-    _document->press(col, row, current_cell_type);
+    _gestures->press({col, row}, event->button(), event->modifiers(), current_cell_type);
 }
 
 void PWKEditor::_on_mouse_move(QMouseEvent *event)
 {
-    if (!_drag_enabled || !(event->buttons() & Qt::LeftButton))
+    if (!(event->buttons() & Qt::LeftButton) && !_gestures->shape_under_way())
         return;
     const QPointF pos = event->position();
     const auto [col, row] = _grid_pos(whole_pixel(pos.x()), whole_pixel(pos.y()));
-    _document->drag_to(col, row);
+    _gestures->move({col, row}, event->buttons());
 }
 
-void PWKEditor::_on_mouse_release(QMouseEvent *)
+void PWKEditor::_on_mouse_release(QMouseEvent *event)
 {
-    _document->end_stroke();
+    const QPointF pos = event->position();
+    const auto [col, row] = _grid_pos(whole_pixel(pos.x()), whole_pixel(pos.y()));
+    _gestures->release({col, row}, event->button());
 }
 
-void PWKEditor::_on_key_press(QKeyEvent *)
+void PWKEditor::_on_key_press(QKeyEvent *event)
 {
     // Tools change on release. The canvas's filter swallows the press, which
-    // also keeps Tab from moving the focus off the canvas.
+    // also keeps Tab from moving the focus off the canvas. Escape takes back a
+    // shape being drawn.
+    _gestures->modifiers_changed(modifiers_after(event));
+    if (event->key() == Qt::Key_Escape)
+        _gestures->cancel();
 }
 
 CellType PWKEditor::_toggle_cell(int col, int row)
@@ -72,6 +93,7 @@ CellType PWKEditor::_toggle_cell(int col, int row)
 
 void PWKEditor::_on_key_release(QKeyEvent *event)
 {
+    _gestures->modifiers_changed(modifiers_after(event));
     if (_is_chord_release(event))
         return;
     const CellType next = next_tool_for_key(current_cell_type, event->key(), event->text());

@@ -3,10 +3,10 @@
 // the palette's tooltips and the keyboard reference.
 #include "pwkeditor.h"
 
+#include "canvas_gestures.h"
 #include "keyboard_reference.h"
 #include "level_checks.h"
 #include "level_status.h"
-#include "level_status_text.h"
 #include "level_widget.h"
 #include "palette.h"
 #include "screen_fitter.h"
@@ -105,8 +105,11 @@ void PWKEditor::_build_feedback()
         _status_problem->setText(warning);
         _status_problem->setToolTip(warning);
     });
+    // Beside the shapes' own reports, for as long.
     connect(_document.get(), &LevelDocument::placement_refused, this,
-            [this](CellType kind) { _show_note(limit_reached_text(kind), 4000); });
+            [this](CellType kind, int placed, int wanted) {
+                _gestures->report(PlacementTally{kind, placed, wanted});
+            });
     connect(_screen_fitter, &ScreenFitter::reduced, this,
             [this](const QString &message) { _show_note(message, 10000); });
     connect(_screen_fitter, &ScreenFitter::restored, this, [this] {
@@ -167,11 +170,13 @@ void PWKEditor::_on_hover(QMouseEvent *event)
     }
     // QLabel repaints itself only when its text really changes.
     _status_cell->setText(text);
+    _gestures->hover(!text.isEmpty(), event->modifiers());
 }
 
 void PWKEditor::_on_pointer_left()
 {
     _status_cell->clear();
+    _gestures->hover(false, {});
 }
 
 void PWKEditor::_on_tooltip(QHelpEvent *event)

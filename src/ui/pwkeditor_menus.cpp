@@ -84,6 +84,8 @@ void PWKEditor::_build_menus()
     _add_action(edit, QStringLiteral("Clear with ladders"), [this] { _action_clear_fill(LADDER); });
     _add_action(edit, QStringLiteral("Clear with bars"), [this] { _action_clear_fill(BAR); });
     _build_undo_actions(edit);
+    edit->addSeparator();
+    _add_action(edit, QStringLiteral("Replace All\u2026"), [this] { _action_replace_all(); });
 
     QMenu *size = bar->addMenu(QStringLiteral("Size"));
     ScreenFitter::SizeEntries sizes;

@@ -1,12 +1,12 @@
 #include "http_test_server.h"
 
+#include "platform.h"
+
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
-
-#include <sys/socket.h>
 
 QByteArray HttpTestServer::Request::header(const QByteArray &name) const
 {
@@ -170,9 +170,7 @@ void HttpTestServer::serve(QTcpSocket &socket)
         }
     }
     if (reply.reset) {
-        // A zero linger time makes the close send a reset.
-        const linger now{1, 0};
-        ::setsockopt(int(socket.socketDescriptor()), SOL_SOCKET, SO_LINGER, &now, sizeof now);
+        reset_on_close(socket.socketDescriptor());
         socket.abort();
         return;
     }

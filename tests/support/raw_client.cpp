@@ -1,100 +1,122 @@
 #include "raw_client.h"
 
-#include <arpa/inet.h>
-#include <cerrno>
-#include <chrono>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include "platform.h"
+
+#include <QDeadlineTimer>
+#include <QHostAddress>
+#include <QTcpSocket>
+
+#include <utility>
+
+namespace {
+
+// Qt reads at most this much on its own while nobody asks: nothing a test
+// looks at, and the rest waits in the system, unread.
+constexpr qint64 IDLE_READ_BUFFER = 1;
+
+} // namespace
+
+struct RawClient::Connection {
+    QTcpSocket socket;
+    // What has been read and not handed out yet. Qt gives a socket up (and
+    // drops what it had read) after a failed write or a reset; the error comes
+    // first, so that is when its bytes are taken here.
+    QByteArray received;
+
+    void take_bytes() { received += socket.readAll(); }
+};
+
+RawClient::RawClient() = default;
+
+RawClient::RawClient(quint16 port, int receive_buffer)
+{
+    connect_to(port, receive_buffer);
+}
+
+RawClient::~RawClient()
+{
+    close();
+}
+
+RawClient::RawClient(RawClient &&other) noexcept = default;
 
 bool RawClient::connect_to(quint16 port, int receive_buffer)
 {
     close();
-    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd_ < 0)
+    auto connection = std::make_unique<Connection>();
+    Connection *c = connection.get();
+    c->socket.setReadBufferSize(IDLE_READ_BUFFER);
+    QObject::connect(&c->socket, &QAbstractSocket::errorOccurred, &c->socket,
+                     [c] { c->take_bytes(); }, Qt::DirectConnection);
+    c->socket.connectToHost(QHostAddress(QHostAddress::LocalHost), port);
+    if (!c->socket.waitForConnected(10000))
         return false;
-    // Set before connecting, so the window offered to the server is small from the start.
     if (receive_buffer > 0)
-        ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &receive_buffer, sizeof receive_buffer);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd_, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
-        close();
-        return false;
-    }
+        c->socket.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, receive_buffer);
+    connection_ = std::move(connection);
     return true;
 }
 
 bool RawClient::send(const QByteArray &bytes)
 {
-    qsizetype sent = 0;
-    while (fd_ >= 0 && sent < bytes.size()) {
-        const ssize_t n = ::send(fd_, bytes.constData() + sent, size_t(bytes.size() - sent),
-                                 MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
+    if (!connection_)
+        return false;
+    QTcpSocket &socket = connection_->socket;
+    if (socket.write(bytes) != bytes.size())
+        return false;
+    while (socket.bytesToWrite() > 0) {
+        if (!socket.waitForBytesWritten(30000))
             return false;
-        sent += n;
     }
-    return fd_ >= 0;
+    return socket.state() == QAbstractSocket::ConnectedState;
 }
 
 void RawClient::shutdown_write()
 {
-    if (fd_ >= 0)
-        ::shutdown(fd_, SHUT_WR);
-}
-
-bool RawClient::read_to_end(QByteArray *out, int timeout_ms)
-{
-    using Clock = std::chrono::steady_clock;
-    const auto end = Clock::now() + std::chrono::milliseconds(timeout_ms);
-    char buffer[65536];
-    while (fd_ >= 0) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
-        if (left.count() <= 0)
-            return false;
-        pollfd p{fd_, POLLIN, 0};
-        const int ready = ::poll(&p, 1, int(left.count()));
-        if (ready < 0 && errno == EINTR)
-            continue;
-        if (ready <= 0)
-            return ready == 0 ? false : true;
-        const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return true;
-        if (out)
-            out->append(buffer, n);
-    }
-    return true;
+    if (connection_)
+        shutdown_sending(connection_->socket.socketDescriptor());
 }
 
 bool RawClient::read_some(QByteArray *out, int timeout_ms)
 {
-    if (fd_ < 0)
+    if (!connection_)
         return false;
-    pollfd p{fd_, POLLIN, 0};
-    int ready = -1;
-    do
-        ready = ::poll(&p, 1, timeout_ms);
-    while (ready < 0 && errno == EINTR);
-    if (ready <= 0)
+    Connection &c = *connection_;
+    c.socket.setReadBufferSize(0);
+    if (c.received.isEmpty() && c.socket.bytesAvailable() == 0)
+        c.socket.waitForReadyRead(timeout_ms);
+    c.take_bytes();
+    c.socket.setReadBufferSize(IDLE_READ_BUFFER);
+    if (c.received.isEmpty())
         return false;
-    char buffer[65536];
-    ssize_t n = -1;
-    do
-        n = ::recv(fd_, buffer, sizeof buffer, 0);
-    while (n < 0 && errno == EINTR);
-    if (n <= 0)
-        return false;
-    out->append(buffer, n);
+    out->append(std::exchange(c.received, {}));
     return true;
+}
+
+bool RawClient::read_to_end(QByteArray *out, int timeout_ms)
+{
+    if (!connection_)
+        return true;
+    Connection &c = *connection_;
+    const QDeadlineTimer deadline(timeout_ms);
+    bool ended = true;
+    c.socket.setReadBufferSize(0);
+    for (;;) {
+        c.take_bytes();
+        if (c.socket.state() != QAbstractSocket::ConnectedState)
+            break;
+        if (!c.socket.waitForReadyRead(int(deadline.remainingTime()))
+            && c.socket.state() == QAbstractSocket::ConnectedState && deadline.hasExpired()) {
+            c.take_bytes();
+            ended = false;
+            break;
+        }
+    }
+    c.socket.setReadBufferSize(IDLE_READ_BUFFER);
+    const QByteArray got = std::exchange(c.received, {});
+    if (out)
+        out->append(got);
+    return ended;
 }
 
 bool RawClient::closed_by_peer(int timeout_ms)
@@ -104,18 +126,17 @@ bool RawClient::closed_by_peer(int timeout_ms)
 
 void RawClient::reset()
 {
-    if (fd_ < 0)
+    if (!connection_)
         return;
-    const linger hard{1, 0};
-    ::setsockopt(fd_, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+    reset_on_close(connection_->socket.socketDescriptor());
     close();
 }
 
 void RawClient::close()
 {
-    if (fd_ >= 0)
-        ::close(fd_);
-    fd_ = -1;
+    if (connection_)
+        connection_->socket.abort();
+    connection_.reset();
 }
 
 QByteArray exchange(quint16 port, const QByteArray &request, int timeout_ms)

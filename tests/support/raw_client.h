@@ -3,21 +3,26 @@
 #include <QByteArray>
 #include <QList>
 
+#include <memory>
+
 // A bare TCP client on loopback, so tests send exactly the bytes they mean and
-// see exactly the bytes the server writes. Plain POSIX: usable from any thread.
+// see exactly the bytes the server writes. Blocking calls only: usable from any
+// thread, with or without an event loop. Between calls it leaves what arrives
+// in the system's buffers, as a client that is not reading does, even while
+// the test's event loop runs.
 class RawClient {
 public:
-    RawClient() = default;
+    RawClient();
     // A receive_buffer in bytes keeps the system from taking much of an
     // answer off the server's hands while the client does not read.
-    explicit RawClient(quint16 port, int receive_buffer = 0) { connect_to(port, receive_buffer); }
-    ~RawClient() { close(); }
+    explicit RawClient(quint16 port, int receive_buffer = 0);
+    ~RawClient();
     RawClient(const RawClient &) = delete;
     RawClient &operator=(const RawClient &) = delete;
-    RawClient(RawClient &&other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+    RawClient(RawClient &&other) noexcept;
 
     bool connect_to(quint16 port, int receive_buffer = 0);
-    bool is_open() const { return fd_ >= 0; }
+    bool is_open() const { return connection_ != nullptr; }
     // Sends all bytes; false when the connection refused them.
     bool send(const QByteArray &bytes);
     void shutdown_write();
@@ -34,7 +39,8 @@ public:
     void close();
 
 private:
-    int fd_ = -1;
+    struct Connection;
+    std::unique_ptr<Connection> connection_;
 };
 
 // One request on its own connection: the whole answer, empty when none came.

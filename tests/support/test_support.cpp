@@ -2,6 +2,7 @@
 
 #include "cell_types.h"
 #include "offscreen_screen.h"
+#include "platform.h"
 #include "prefs.h"
 
 #include <QDir>
@@ -35,6 +36,8 @@ void prepare_test_environment()
     // the window choose their own.
     use_offscreen_screen(LARGE_OFFSCREEN_SCREEN);
     QStandardPaths::setTestModeEnabled(true);
+    // The threads the program runs, so that what is tested is what ships.
+    use_plain_event_loops_in_threads();
 }
 
 void write_file(const QString &path, const QByteArray &bytes)

@@ -22,7 +22,7 @@ private:
 
 // Sets what every test program needs before its QApplication exists: the
 // offscreen platform with a large screen unless another platform was chosen,
-// and the standard paths' test mode.
+// the standard paths' test mode, and the event loops the program's own threads run.
 void prepare_test_environment();
 
 // Writes bytes to a file, creating folders on the way; fails the test on error.

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "canvas_geometry.h"
+#include "cell_types.h"
+#include "level_model.h"
+#include "level_shapes.h"
+
+#include <QKeySequence>
+#include <QObject>
+#include <QString>
+
+#include <vector>
+
+class LevelDocument;
+class LevelWidget;
+class QTimer;
+
+// One line of the mouse reference: the gesture as a hand makes it, and what it does.
+struct GestureHelp {
+    QString gesture;
+    QString action;
+};
+// Shown in Help › Keyboard Shortcuts (native key names) and in the README
+// (portable ones), in this order.
+std::vector<GestureHelp> gesture_reference(QKeySequence::SequenceFormat format);
+
+// What the mouse does on the grid: the press and drag of the current tool,
+// lines and rectangles drawn with a modifier held and previewed until the button
+// is let go, the fill, and the eyedropper on a right click. The window hands it
+// the grid's presses, moves and releases; the palette's presses stay the window's.
+class CanvasGestures : public QObject {
+    Q_OBJECT
+public:
+    CanvasGestures(LevelDocument &document, LevelWidget &canvas, QObject *parent = nullptr);
+
+    // `cell` is the grid cell under the pointer (clamped to the grid); `tool` the current tool.
+    void press(CellPos cell, Qt::MouseButton button, Qt::KeyboardModifiers modifiers,
+               CellType tool);
+    void move(CellPos cell, Qt::MouseButtons held);
+    void release(CellPos cell, Qt::MouseButton button);
+    // Ends whatever is under way and makes nothing of it (Escape, a press on the
+    // palette). True when a line or rectangle was taken back.
+    bool cancel();
+
+    // The pointer is over the grid, or not, with these modifiers held: the status
+    // text names what a left press would draw.
+    void hover(bool over_grid, Qt::KeyboardModifiers modifiers);
+    void modifiers_changed(Qt::KeyboardModifiers modifiers);
+    // A counted kind that did not fit: "Bunny limit 50 reached: 12 of 30 cells
+    // placed", for a few seconds.
+    void report(const PlacementTally &tally);
+
+    bool shape_under_way() const { return _mode == Mode::Shape; }
+    const QString &status_text() const { return _status; }
+
+    static constexpr int REPORT_MS = 4000;
+
+signals:
+    // The eyedropper picked this tool.
+    void tool_picked(CellType tool);
+    void status_changed(const QString &text);
+
+private:
+    enum class Mode { Idle, Shape, Picking };
+
+    void start_shape(Shape shape, CellPos cell, CellType tool);
+    void update_preview();
+    void end_shape();
+    void show_status();
+
+    LevelDocument &_document;
+    LevelWidget &_canvas;
+    Mode _mode = Mode::Idle;
+    Shape _shape = Shape::Line;
+    CellType _tool = EMPTY;
+    CellPos _from;
+    CellPos _to;
+    CellPos _pick;
+    bool _over_grid = false;
+    Qt::KeyboardModifiers _modifiers;
+    QString _report;
+    QTimer *_report_timer = nullptr;
+    QString _status;
+};

@@ -1,0 +1,51 @@
+#pragma once
+
+// Levels drawn as rows of level-text codes, for tests that compare whole rows
+// with literal expected ones. Header only: the core-only tests use it too.
+
+#include "level_model.h"
+
+#include <QString>
+#include <QStringList>
+
+// A level of `width` columns whose first rows are `rows`; the rest is empty.
+inline LevelModel level_of(const QStringList &rows, int width = MIN_WIDTH)
+{
+    LevelModel level;
+    level.width = width;
+    level.grid = LevelModel::empty_grid(width);
+    for (int row = 0; row < int(rows.size()); ++row)
+        for (int col = 0; col < int(rows[row].size()); ++col)
+            level.grid[col][row] = char_to_cell(rows[row][col]);
+    level.recount();
+    return level;
+}
+
+// The first `n` rows within the width, without trailing empty cells.
+inline QStringList rows_of(const LevelModel &level, int n)
+{
+    QStringList rows;
+    for (int row = 0; row < n; ++row) {
+        QString text;
+        for (int col = 0; col < level.width; ++col)
+            text += QLatin1Char(cell_char(level.grid[col][row]));
+        while (text.endsWith(u' '))
+            text.chop(1);
+        rows << text;
+    }
+    return rows;
+}
+
+inline QString run(int n, char code)
+{
+    return QString(n, QLatin1Char(code));
+}
+
+// The counters equal the grid's counts.
+inline bool counters_agree(const LevelModel &level)
+{
+    LevelModel copy = level;
+    copy.recount();
+    return copy.bunny_count == level.bunny_count && copy.crate_count == level.crate_count
+           && copy.moving_count == level.moving_count;
+}
