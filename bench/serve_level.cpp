@@ -1,6 +1,7 @@
 // Serves a level on a loopback port with the editor's level server, for the
 // load comparison in scripts/bench-level-server.sh. Like the window, it writes
-// the level text afresh under a lock for every request.
+// the level text afresh under a lock for every request, with its revision, and
+// records who fetched it.
 #include "level_server.h"
 #include "level_text.h"
 #include "platform.h"
@@ -38,11 +39,20 @@ int main(int argc, char *argv[])
     std::mutex level_lock;
 
     LevelSources sources;
+    quint64 revision = 0;
     sources.level_text = [&] {
         std::lock_guard lock(level_lock);
-        return write_level_text(grid, 3, 0, 100).toUtf8();
+        return ServedLevel(write_level_text(grid, 3, 0, 100).toUtf8(), revision);
     };
     sources.recent_files = [] { return QStringList(); };
+    // Receipts are recorded and passed on as the window has them; the window
+    // posts each to its thread, here it is kept.
+    std::mutex receipt_lock;
+    Receipt latest;
+    sources.receipt = [&](const Receipt &receipt) {
+        std::lock_guard lock(receipt_lock);
+        latest = receipt;
+    };
     LevelServer server(std::move(sources));
     LevelServer::Options options;
     options.port = quint16(std::atoi(argv[1]));

@@ -1,6 +1,6 @@
 // The cells a refused level is refused for, and the words for them; and the
 // names and keys of the tools.
-#include "level_checks.h"
+#include "level_review.h"
 #include "palette.h"
 #include "test_support.h"
 #include "tool_names.h"

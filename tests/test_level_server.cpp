@@ -1,5 +1,6 @@
 // The level server on raw loopback sockets, fed by sources of the test's own
-// (no window), so ThreadSanitizer sees every lock the server relies on.
+// (no window) and telling it of its receipts, so ThreadSanitizer sees every
+// lock the server relies on.
 #include "http_request.h"
 #include "level_server.h"
 #include "prefs.h"
@@ -8,6 +9,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
@@ -55,6 +57,9 @@ private slots:
     void large_answers_wait_for_room();
     void waiting_request_is_dropped_at_its_deadline();
     void level_changes_while_serving();
+    void receipts_name_what_was_handed_over_data();
+    void receipts_name_what_was_handed_over();
+    void receipts_are_passed_on_a_few_times_a_second();
 
     void stop_with_idle_connections_and_requests_arriving();
     void start_fails_on_a_taken_port();
@@ -68,8 +73,13 @@ private:
 
     std::unique_ptr<TempSettingsStore> store_;
     std::unique_ptr<QTemporaryDir> files_;
+    QList<Receipt> receipts(); // those passed on so far
+
     std::mutex level_lock_;
     QByteArray level_ = "LEVEL-A\n";
+    quint64 revision_ = 0; // one more at every level served
+    std::mutex receipts_lock_;
+    QList<Receipt> receipts_;
     std::unique_ptr<LevelServer> server_;
 };
 
@@ -108,6 +118,11 @@ void TestLevelServer::init()
     {
         std::lock_guard lock(level_lock_);
         level_ = "LEVEL-A\n";
+        revision_ = 0;
+    }
+    {
+        std::lock_guard lock(receipts_lock_);
+        receipts_.clear();
     }
     start();
 }
@@ -127,15 +142,25 @@ void TestLevelServer::start(LevelServer::Options options)
         std::lock_guard lock(level_lock_);
         // Bytes of their own, as the editor's text is: shared ones would be
         // counted and freed inside Qt, out of ThreadSanitizer's sight.
-        return QByteArray(level_.constData(), level_.size());
+        return ServedLevel(QByteArray(level_.constData(), level_.size()), ++revision_);
     };
     sources.recent_files = recent_files_from_settings();
+    sources.receipt = [this](const Receipt &receipt) {
+        std::lock_guard lock(receipts_lock_);
+        receipts_ << receipt;
+    };
     server_ = std::make_unique<LevelServer>(std::move(sources));
     options.port = 0;
     options.loopback_only = true;
     QString error;
     QVERIFY2(server_->start(options, &error), qPrintable(error));
     QVERIFY(server_->port() != 0);
+}
+
+QList<Receipt> TestLevelServer::receipts()
+{
+    std::lock_guard lock(receipts_lock_);
+    return receipts_;
 }
 
 QString TestLevelServer::add_recent(const QString &relative, const QByteArray &content)
@@ -683,6 +708,73 @@ void TestLevelServer::level_changes_while_serving()
     QCOMPARE(bodies.size(), 200);
     for (const QByteArray &body : bodies)
         QVERIFY2(body == a || body == b, body.constData());
+}
+
+void TestLevelServer::receipts_name_what_was_handed_over_data()
+{
+    QTest::addColumn<QByteArray>("target");
+    QTest::addColumn<int>("kind"); // -1: no receipt
+    QTest::addColumn<QString>("name");
+    QTest::newRow("the level") << QByteArray("/pklevel.txt") << int(Receipt::Level) << QString();
+    QTest::newRow("the level, with a query") << QByteArray("/pklevel.txt?x=1")
+                                             << int(Receipt::Level) << QString();
+    QTest::newRow("a recent level") << QByteArray("/recentlevel?key=caves.txt")
+                                    << int(Receipt::RecentLevel) << "caves.txt";
+    QTest::newRow("a recent level by a name with a space")
+        << QByteArray("/recentlevel?key=two+words.txt") << int(Receipt::RecentLevel)
+        << "two words.txt";
+    QTest::newRow("an unreadable recent level") << QByteArray("/recentlevel?key=gone.txt") << -1
+                                                << QString();
+    QTest::newRow("no such recent level") << QByteArray("/recentlevel?key=lost.txt") << -1
+                                          << QString();
+    QTest::newRow("the recent list") << QByteArray("/recentlist") << -1 << QString();
+    QTest::newRow("not found") << QByteArray("/pklevel.txt/") << -1 << QString();
+}
+
+void TestLevelServer::receipts_name_what_was_handed_over()
+{
+    QFETCH(QByteArray, target);
+    QFETCH(int, kind);
+    QFETCH(QString, name);
+    add_recent(QStringLiteral("caves.txt"), "CAVES\n");
+    add_recent(QStringLiteral("two words.txt"), "TWO\n");
+    const QString gone = add_recent(QStringLiteral("gone.txt"), "GONE\n");
+    QVERIFY(QFile::remove(gone));
+    QVERIFY(QDir().mkpath(gone)); // the newest of that name, and no file
+
+    const auto before = std::chrono::steady_clock::now();
+    QVERIFY(parse_answer(exchange(server_->port(), get_request(target))).ok);
+    if (kind < 0) {
+        // Past the interval, so a receipt would have been passed on by now.
+        QTest::qWait(400);
+        QCOMPARE(receipts().size(), 0);
+        return;
+    }
+    QTRY_COMPARE(receipts().size(), 1);
+    const Receipt receipt = receipts().first();
+    QCOMPARE(int(receipt.kind), kind);
+    QCOMPARE(receipt.name, name);
+    QCOMPARE(receipt.peer, QHostAddress(QHostAddress::LocalHost));
+    QVERIFY(receipt.at >= before && receipt.at <= std::chrono::steady_clock::now());
+    QCOMPARE(receipt.revision, kind == Receipt::Level ? quint64(1) : quint64(0));
+}
+
+void TestLevelServer::receipts_are_passed_on_a_few_times_a_second()
+{
+    QElapsedTimer burst;
+    burst.start();
+    for (int i = 0; i < 30; ++i)
+        QVERIFY(parse_answer(exchange(server_->port(), get_request("/pklevel.txt"))).ok);
+    const qint64 elapsed = burst.elapsed();
+    // The last of the burst comes once its interval is over.
+    QTRY_VERIFY(!receipts().isEmpty() && receipts().last().revision == 30);
+    QTest::qWait(300);
+    const QList<Receipt> told = receipts();
+    // The first at once, then at most one for each 250 ms the burst lasted.
+    QVERIFY2(told.size() <= 2 + elapsed / 250,
+             qPrintable(QStringLiteral("%1 in %2 ms").arg(told.size()).arg(elapsed)));
+    QCOMPARE(told.first().revision, quint64(1));
+    QCOMPARE(told.last().revision, quint64(30));
 }
 
 void TestLevelServer::stop_with_idle_connections_and_requests_arriving()

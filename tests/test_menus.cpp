@@ -43,6 +43,7 @@ QList<Row> expected_rows()
         {"Edit", "Redo", QKeySequence(QKeySequence::Redo).toString(QKeySequence::PortableText)},
         {"Edit", sep, ""},
         {"Edit", "Replace All\u2026", ""},
+        {"Edit", "Show Problems", ""},
         {"Size", "Use Small Window Size", ""},
         {"Size", "Use Normal Window Size", ""},
         {"Size", "Use Large Window Size", ""},

@@ -59,13 +59,10 @@ QByteArray fresh_level_text()
 // port 8000 being free.
 void restart_on_free_port(PWKEditor &editor, LevelServer::Options options = {})
 {
-    editor._stop_server();
-    auto server = std::make_unique<LevelServer>(pwkeditor::level_server_sources(editor));
     options.port = 0;
     options.loopback_only = true;
     QString error;
-    QVERIFY2(server->start(options, &error), qPrintable(error));
-    editor._http_server = std::move(server);
+    QVERIFY2(editor._serve(options, &error), qPrintable(error));
 }
 
 // A listener on 0.0.0.0:8000, or none when another program holds the port.
@@ -329,6 +326,8 @@ void TestPwkeditorServer::testing_help_shows_padded_address()
 {
     TempSettingsStore store;
     PWKEditor editor;
+    // Serving for sure, whoever holds port 8000.
+    restart_on_free_port(editor);
     auto *dialogs = new ScriptedDialogs;
     editor.set_dialog_seam(std::unique_ptr<DialogSeam>(dialogs));
     editor._action_testing_help();
@@ -338,12 +337,15 @@ void TestPwkeditorServer::testing_help_shows_padded_address()
     QCOMPARE(box.kind, QStringLiteral("message"));
     QCOMPARE(box.icon, QMessageBox::Information);
     QCOMPARE(box.title, QStringLiteral("Testing Help"));
+    const QString ip = pwkeditor::_get_local_ip();
     QCOMPARE(box.text,
              QStringLiteral("Run Plumwick on your Roku, then go to Premium Levels,\n"
                             "then Create Level.  Select Editor Settings and enter the\n"
                             "IP address: ")
-                 + pwkeditor::pad_ip_address(pwkeditor::_get_local_ip())
-                 + QStringLiteral("\nThen select Test Level."));
+                 + pwkeditor::pad_ip_address(ip) + QStringLiteral("\nThen select Test Level.")
+                 + (ip == u"127.0.0.1" ? QStringLiteral("\n\nThis computer has no network "
+                                                        "connection, so the device cannot reach it.")
+                                       : QString()));
     editor._set_saved(true);
 }
 

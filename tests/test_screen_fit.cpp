@@ -150,9 +150,9 @@ void TestScreenFit::opens_at_the_size_that_fits_data()
     QTest::newRow("1366x768 Small") << QSize(1366, 768) << 20 << 20 << small << "";
     // The width decides on these: 17 and 13 are the largest whose 58 columns fit.
     QTest::newRow("1024x768 Small") << QSize(1024, 768) << 20 << 17 << ""
-                                    << "Small does not fit this screen: showing 17-pixel cells";
+                                    << "Small does not fit this screen: showing 17 px";
     QTest::newRow("800x600 Large") << QSize(800, 600) << 40 << 13 << ""
-                                   << "Large does not fit this screen: showing 13-pixel cells";
+                                   << "Large does not fit this screen: showing 13 px";
 }
 
 void TestScreenFit::opens_at_the_size_that_fits()

@@ -560,8 +560,11 @@ void TestShapes::replace_all_through_the_menu()
         if (action->text() == QStringLiteral("Edit"))
             edit = action->menu();
     QVERIFY(edit);
-    QAction *entry = edit->actions().constLast();
-    QCOMPARE(entry->text(), QStringLiteral("Replace All\u2026"));
+    QAction *entry = nullptr;
+    for (QAction *action : edit->actions())
+        if (action->text() == QStringLiteral("Replace All\u2026"))
+            entry = action;
+    QVERIFY(entry);
 
     QStringList seen;
     dialogs_->dialog_scripts << [&](QDialog &dialog) {

@@ -127,8 +127,8 @@ void TestWindowFit::messages_data()
     QTest::newRow("Large as Small") << 40 << 20 << "Large does not fit this screen: showing Small";
     QTest::newRow("Normal as Small") << 30 << 20 << "Normal does not fit this screen: showing Small";
     QTest::newRow("Small as 17")
-        << 20 << 17 << "Small does not fit this screen: showing 17-pixel cells";
-    QTest::newRow("25 as Small") << 25 << 20 << "25-pixel cells do not fit this screen: showing Small";
+        << 20 << 17 << "Small does not fit this screen: showing 17 px";
+    QTest::newRow("25 as Small") << 25 << 20 << "25 px does not fit this screen: showing Small";
 }
 
 void TestWindowFit::messages()

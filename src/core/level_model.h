@@ -2,7 +2,7 @@
 
 #include "canvas_geometry.h"
 #include "cell_types.h"
-#include "level_checks.h"
+#include "level_review.h"
 
 #include <QString>
 #include <QStringView>

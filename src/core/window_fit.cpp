@@ -56,18 +56,14 @@ QString cell_size_name(int cs)
     case BIG_CELL_SIZE:
         return QStringLiteral("Large");
     default:
-        return QStringLiteral("%1-pixel cells").arg(cs);
+        // Short: on the small screens that need these sizes, the status bar
+        // has little room left beside its permanent items.
+        return QStringLiteral("%1 px").arg(cs);
     }
 }
 
 QString reduced_size_message(int wanted, int shown)
 {
-    const QString verb = (wanted == DEFAULT_CELL_SIZE || wanted == MEDIUM_CELL_SIZE
-                          || wanted == BIG_CELL_SIZE)
-                             ? QStringLiteral("does")
-                             : QStringLiteral("do");
-    QString subject = cell_size_name(wanted);
-    subject[0] = subject[0].toUpper();
-    return QStringLiteral("%1 %2 not fit this screen: showing %3")
-        .arg(subject, verb, cell_size_name(shown));
+    return QStringLiteral("%1 does not fit this screen: showing %2")
+        .arg(cell_size_name(wanted), cell_size_name(shown));
 }

@@ -24,7 +24,7 @@ int fitting_cell_size(int wanted, QSize chrome, QSize available);
 int largest_fitting_cell_size(QSize chrome, QSize available);
 
 // "Small", "Normal" and "Large" as the Size menu names them; other sizes by
-// their pixels.
+// their pixels ("17 px").
 QString cell_size_name(int cs);
 
 // What the status bar says when `shown` is smaller than `wanted`:

@@ -9,6 +9,7 @@
 #include <QBasicTimer>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPointer>
 #include <QSettings>
@@ -149,8 +150,14 @@ Answer LevelHandler::do_GET(QByteArrayView target) const
     const auto parts = http_request::split_target(target);
     if (!parts)
         return error_answer(400);
-    if (parts->path == "/pklevel.txt")
-        return ok_answer(sources_.level_text ? sources_.level_text() : QByteArray());
+    if (parts->path == "/pklevel.txt") {
+        ServedLevel level = sources_.level_text ? sources_.level_text() : ServedLevel();
+        Answer a = ok_answer(level.text);
+        a.receipt.emplace();
+        a.receipt->kind = Receipt::Level;
+        a.receipt->revision = level.revision;
+        return a;
+    }
     if (parts->path == "/recentlist") {
         QString names;
         if (sources_.recent_files)
@@ -158,8 +165,17 @@ Answer LevelHandler::do_GET(QByteArrayView target) const
                 names += QFileInfo(path).fileName() + u'\n';
         return ok_answer(names.toUtf8());
     }
-    if (parts->path == "/recentlevel")
-        return ok_answer(recent_level(parts->query));
+    if (parts->path == "/recentlevel") {
+        QString name;
+        Answer a = ok_answer(recent_level(parts->query, &name));
+        // Only a level that was found and read reaches the device.
+        if (!name.isEmpty()) {
+            a.receipt.emplace();
+            a.receipt->kind = Receipt::RecentLevel;
+            a.receipt->name = name;
+        }
+        return a;
+    }
     Answer a;
     a.status = 404;
     a.bytes = answer_head(404, {});
@@ -172,7 +188,7 @@ bool LevelHandler::may_be_large(QByteArrayView target)
     return parts && parts->path == "/recentlevel";
 }
 
-QByteArray LevelHandler::recent_level(QByteArrayView query) const
+QByteArray LevelHandler::recent_level(QByteArrayView query, QString *served) const
 {
     const QString key = http_request::query_value(query, u"key");
     if (key.isEmpty() || !sources_.recent_files)
@@ -185,7 +201,10 @@ QByteArray LevelHandler::recent_level(QByteArrayView query) const
         // own choice, and a peer can ask only for names on it. What is opened
         // must still be a regular file of at most 4 MiB.
         const TextFileResult file = read_text_file(path, FileLinks::Follow);
-        return file.ok ? file.text.toUtf8() : QByteArray();
+        if (!file.ok)
+            return {};
+        *served = key;
+        return file.text.toUtf8();
     }
     return {};
 }
@@ -216,6 +235,7 @@ public:
     bool linger = false;
     bool dropped = false;
     qint64 queued = 0; // its answer's bytes, counted against the bound until sent
+    std::optional<Receipt> receipt; // recorded once the answer is all sent
     std::function<void()> on_deadline;
 
 protected:
@@ -233,7 +253,7 @@ public:
     explicit LevelServerLoop(LevelServer &owner) : owner_(owner), options_(owner.options_) {}
     ~LevelServerLoop() override { close_all(); }
 
-    bool listen(QString *error);
+    bool listen(QString *error, LevelServer::Failure *failure);
     quint16 port() const { return server_.serverPort(); }
     void close_all();
 
@@ -250,7 +270,13 @@ private:
     void answer_waiting();
     void arm(Connection *c, std::chrono::milliseconds timeout);
     void bury();
+    void record(Receipt receipt);
+    void send_receipt();
 
+protected:
+    void timerEvent(QTimerEvent *event) override;
+
+private:
     LevelServer &owner_;
     const LevelServer::Options options_;
     QTcpServer server_;
@@ -262,26 +288,31 @@ private:
     QList<Connection *> waiting_;
     qint64 queued_ = 0; // answer bytes not yet sent, across all connections
     bool answering_waiting_ = false;
+    // The latest receipt waits here while the last one passed on is too recent.
+    std::optional<Receipt> unsent_receipt_;
+    QBasicTimer receipt_timer_;
+    QElapsedTimer since_receipt_sent_;
 };
 
-bool LevelServerLoop::listen(QString *error)
+bool LevelServerLoop::listen(QString *error, LevelServer::Failure *failure)
 {
     const QHostAddress address = options_.loopback_only ? QHostAddress(QHostAddress::LocalHost)
                                                         : QHostAddress(QHostAddress::AnyIPv4);
     if (!server_.listen(address, options_.port)) {
         // The system's words, as the diagnostic line has always given them.
-        if (error) {
-            switch (server_.serverError()) {
-            case QAbstractSocket::AddressInUseError:
-                *error = QString::fromLocal8Bit(std::strerror(EADDRINUSE));
-                break;
-            case QAbstractSocket::SocketAccessError:
-                *error = QString::fromLocal8Bit(std::strerror(EACCES));
-                break;
-            default:
-                *error = server_.errorString();
-                break;
-            }
+        switch (server_.serverError()) {
+        case QAbstractSocket::AddressInUseError:
+            *error = QString::fromLocal8Bit(std::strerror(EADDRINUSE));
+            *failure = LevelServer::Failure::PortInUse;
+            break;
+        case QAbstractSocket::SocketAccessError:
+            *error = QString::fromLocal8Bit(std::strerror(EACCES));
+            *failure = LevelServer::Failure::PortNotPermitted;
+            break;
+        default:
+            *error = server_.errorString();
+            *failure = LevelServer::Failure::Other;
+            break;
         }
         return false;
     }
@@ -410,6 +441,7 @@ void LevelServerLoop::answer(Connection *c)
         } else if (parser.head().method == "GET") {
             a = owner_.handler_.do_GET(parser.head().target);
             c->linger = c->more_bytes || parser.head().announces_body;
+            c->receipt = std::move(a.receipt);
         } else {
             a = LevelHandler::error_answer(501, parser.head().method == "HEAD");
             c->linger = true;
@@ -439,6 +471,11 @@ void LevelServerLoop::written(Connection *c)
 void LevelServerLoop::finish(Connection *c)
 {
     release(c);
+    if (c->receipt) {
+        c->receipt->peer = c->socket->peerAddress();
+        c->receipt->at = std::chrono::steady_clock::now();
+        record(*std::exchange(c->receipt, std::nullopt));
+    }
     // A plain GET with nothing after its head: the client waits for the answer
     // and sends nothing more, so closing at once cannot reset it.
     if (!c->linger)
@@ -472,6 +509,38 @@ void LevelServerLoop::answer_waiting()
     answering_waiting_ = false;
 }
 
+// Passes the receipt on at once unless the last one went less than an interval
+// ago; then the latest of those that come meanwhile goes when it is over.
+void LevelServerLoop::record(Receipt receipt)
+{
+    if (!owner_.handler_.sources().receipt)
+        return;
+    unsent_receipt_ = std::move(receipt);
+    if (receipt_timer_.isActive())
+        return;
+    const qint64 interval = options_.receipt_interval.count();
+    const qint64 elapsed = since_receipt_sent_.isValid() ? since_receipt_sent_.elapsed() : interval;
+    if (elapsed >= interval)
+        send_receipt();
+    else
+        receipt_timer_.start(int(interval - elapsed), Qt::PreciseTimer, this);
+}
+
+void LevelServerLoop::send_receipt()
+{
+    receipt_timer_.stop();
+    if (!unsent_receipt_)
+        return;
+    since_receipt_sent_.start();
+    owner_.handler_.sources().receipt(*std::exchange(unsent_receipt_, std::nullopt));
+}
+
+void LevelServerLoop::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() == receipt_timer_.timerId())
+        send_receipt();
+}
+
 void LevelServerLoop::close_all()
 {
     server_.close();
@@ -492,7 +561,13 @@ namespace {
 
 class ServerThread : public QThread {
 public:
-    ServerThread(LevelServer &owner, std::promise<QString> &started)
+    // How a start ended: no failure, or why it failed in the system's words.
+    struct Started {
+        LevelServer::Failure failure = LevelServer::Failure::None;
+        QString error;
+    };
+
+    ServerThread(LevelServer &owner, std::promise<Started> &started)
         : owner_(owner), started_(started)
     {
     }
@@ -521,13 +596,15 @@ private:
     void serve()
     {
         LevelServerLoop loop(owner_);
-        QString error;
-        if (!loop.listen(&error)) {
-            started_.set_value(error.isEmpty() ? QStringLiteral("unknown error") : error);
+        Started failed;
+        if (!loop.listen(&failed.error, &failed.failure)) {
+            if (failed.error.isEmpty())
+                failed.error = QStringLiteral("unknown error");
+            started_.set_value(failed);
             return;
         }
         port_ = loop.port();
-        started_.set_value(QString());
+        started_.set_value({});
         exec();
         loop.close_all();
         // Connections dropped on the way out are deleted before the thread ends.
@@ -535,7 +612,7 @@ private:
     }
 
     LevelServer &owner_;
-    std::promise<QString> &started_;
+    std::promise<Started> &started_;
     std::atomic<bool> ended_{false};
 };
 
@@ -556,15 +633,16 @@ bool LevelServer::start(const Options &options, QString *error)
         return true;
     options_ = options;
     stopping_ = false;
-    std::promise<QString> started;
+    std::promise<ServerThread::Started> started;
     auto thread = std::make_unique<ServerThread>(*this, started);
     thread->setObjectName(QStringLiteral("LevelServer"));
     thread->start();
-    const QString failure = started.get_future().get();
-    if (!failure.isEmpty()) {
+    const ServerThread::Started outcome = started.get_future().get();
+    failure_ = outcome.failure;
+    if (outcome.failure != Failure::None) {
         thread->wait_until_ended();
         if (error)
-            *error = failure;
+            *error = outcome.error;
         return false;
     }
     port_ = thread->port_;

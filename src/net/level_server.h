@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHostAddress>
 #include <QString>
 #include <QStringList>
 
@@ -8,15 +9,42 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QThread;
 
-// What the server reads from the editor. Both run on the server's thread,
-// one request at a time; they must take whatever lock keeps the GUI thread's
-// changes out while they read.
+// The current level as the server hands it over: its text, UTF-8, and the
+// revision of the level it was written from.
+struct ServedLevel {
+    // A text alone is revision 0, for sources that count no revisions.
+    ServedLevel(QByteArray text = {}, quint64 revision = 0)
+        : text(std::move(text)), revision(revision)
+    {
+    }
+    QByteArray text;
+    quint64 revision = 0;
+};
+
+// An answer that handed a level to a peer: the current level or a recent one.
+struct Receipt {
+    enum Kind { Level, RecentLevel };
+    Kind kind = Level;
+    QHostAddress peer;
+    std::chrono::steady_clock::time_point at; // when the answer was all handed to the system
+    quint64 revision = 0; // of the current level, for Level
+    QString name;         // the recent level's base name, for RecentLevel
+};
+
+// What the server reads from the editor, and what it tells it. All run on the
+// server's thread, one request at a time; the readers must take whatever lock
+// keeps the GUI thread's changes out while they read.
 struct LevelSources {
-    std::function<QByteArray()> level_text;    // the current level text, UTF-8
+    std::function<ServedLevel()> level_text;   // the current level text and its revision
     std::function<QStringList()> recent_files; // existing recent files, newest first
+    // The latest receipt, at most once per Options::receipt_interval: the
+    // first of a burst at once, the last once the interval is over. Must
+    // return at once (post it, do not handle it): answers wait meanwhile.
+    std::function<void(const Receipt &)> receipt = {};
 };
 
 // The existing recent files, newest first, read through a settings handle of
@@ -27,6 +55,8 @@ std::function<QStringList()> recent_files_from_settings();
 struct Answer {
     int status = 200;
     QByteArray bytes;
+    // Set when the answer hands a level over: its kind, revision or name.
+    std::optional<Receipt> receipt;
 };
 
 // Builds the answers: which path gives what. Needs no socket.
@@ -48,8 +78,11 @@ public:
     static QByteArray http_date(std::chrono::system_clock::time_point when);
     static const char *reason_phrase(int status);
 
+    const LevelSources &sources() const { return sources_; }
+
 private:
-    QByteArray recent_level(QByteArrayView query) const;
+    // `served` gets the name of the file served, when one was.
+    QByteArray recent_level(QByteArrayView query, QString *served) const;
 
     LevelSources sources_;
 };
@@ -80,7 +113,13 @@ public:
         // the memory. At the bound a large answer is not built until room
         // comes free, while its request deadline runs; small ones never wait.
         qint64 max_queued_bytes = 64 * 1024 * 1024;
+        // Receipts are passed on at most this often, so a device fetching in
+        // a loop costs the GUI thread a few updates a second at most.
+        std::chrono::milliseconds receipt_interval{250};
     };
+
+    // Why the last start failed.
+    enum class Failure { None, PortInUse, PortNotPermitted, Other };
 
     explicit LevelServer(LevelSources sources);
     ~LevelServer();
@@ -93,6 +132,7 @@ public:
     bool start(QString *error = nullptr) { return start(Options{}, error); }
     // The bound port, once started.
     quint16 port() const { return port_; }
+    Failure failure() const { return failure_; }
     bool running() const;
     // Tells the loop to stop and waits for it; open connections are dropped.
     // Safe to call more than once.
@@ -104,6 +144,7 @@ private:
     LevelHandler handler_;
     Options options_;
     quint16 port_ = 0;
+    Failure failure_ = Failure::None;
     // Set by stop(); the loop looks at it before every answer, so a queue of
     // requests never delays the stop by more than one answer.
     std::atomic<bool> stopping_{false};

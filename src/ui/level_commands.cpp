@@ -108,6 +108,7 @@ void LevelChangeCommand::apply(bool forward)
         (forward ? _after : _before).apply_to(_host);
         // The stroke, if one is under way, was made on the level that is now gone.
         _host.end_stroke();
+        _host.advance_revision();
     }
     change.whole = _whole || _before.width != _after.width;
     _host.announce(change);
@@ -252,10 +253,13 @@ LevelStep::~LevelStep()
         stack.setClean();
     }
     --_history._hold_sync;
+    const bool announced = changed || whole();
+    if (announced)
+        _host.advance_revision();
     _lock.unlock();
 
     // Shown once complete: the level server and the watchers never see half of it.
-    if (changed || whole())
+    if (announced)
         _host.announce(change);
     _history.sync_saved(_saved_request.has_value());
 }

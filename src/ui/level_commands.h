@@ -37,6 +37,8 @@ public:
     virtual const Stroke &stroke() const = 0;
     virtual void end_stroke() = 0;
     virtual std::recursive_mutex &mutex() const = 0;
+    // The level has changed; called under the lock, before the change is announced.
+    virtual void advance_revision() = 0;
     // A step is complete: tell whoever shows the level.
     virtual void announce(const LevelChange &change) = 0;
 

@@ -137,8 +137,10 @@ void LevelDocument::load_text(const QString &text)
     set_saved(true);
 }
 
-QByteArray LevelDocument::level_text_for_server() const
+QByteArray LevelDocument::level_text_for_server(quint64 *revision) const
 {
     const std::lock_guard<std::recursive_mutex> lock(_mutex);
+    if (revision)
+        *revision = _revision;
     return _level.text().toUtf8();
 }

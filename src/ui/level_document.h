@@ -60,12 +60,17 @@ public:
     // Replaces the level by the one in `text`, which counts as saved.
     void load_text(const QString &text);
 
-    // The level text as UTF-8, safe to call from the level server's thread.
-    QByteArray level_text_for_server() const;
+    // The level text as UTF-8, safe to call from the level server's thread;
+    // with the revision it belongs to, read under the same lock.
+    QByteArray level_text_for_server(quint64 *revision = nullptr) const;
+    // Goes up by one with every level_changed, under the lock, so the level
+    // server reads a text and its revision together. Read on the GUI thread.
+    quint64 revision() const { return _revision; }
 
     // Held through every change of the level, and by the level server's thread
     // while it writes the level text.
     std::recursive_mutex &mutex() const override { return _mutex; }
+    void advance_revision() override { ++_revision; }
     void announce(const LevelChange &change) override { emit level_changed(change); }
 
 signals:
@@ -85,6 +90,7 @@ private:
     QString _current_file;
     bool _saved = true;
     Stroke _stroke;
+    quint64 _revision = 0;
     mutable std::recursive_mutex _mutex;
     std::unique_ptr<LevelHistory> _history;
 };

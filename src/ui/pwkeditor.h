@@ -5,6 +5,7 @@
 #include "dialog_seam.h"
 #include "level_checks.h"
 #include "level_document.h"
+#include "level_server.h"
 #include "recovery_file.h"
 
 #include <QDateTime>
@@ -19,8 +20,11 @@
 class CanvasGestures;
 class CloudClient;
 class CommandQueue;
-class LevelServer;
 class LevelWidget;
+class LiveChecks;
+class PlayTestStatus;
+class ProblemsButton;
+class ProblemsPanel;
 class QAction;
 class QHelpEvent;
 class QLabel;
@@ -144,8 +148,12 @@ public:
 
     // --- Level server. -----------------------------------------------------------------
     void _start_server();
+    // Replaces the running server by one with these options and shows how its
+    // start ended; false with the system's words in `error` when it failed.
+    bool _serve(const LevelServer::Options &options, QString *error = nullptr);
     void _stop_server();
     void _action_testing_help();
+    PlayTestStatus *_status_play_test = nullptr; // what the device has, or why it cannot fetch
 
     // --- Cloud. ------------------------------------------------------------------------
     // This window's client of the cloud server, holding the user id in use.
@@ -218,6 +226,13 @@ public:
     void _clear_level_problem();
     void _show_note(const QString &text, int milliseconds);
     void _action_keyboard_shortcuts();
+
+    // --- Live checks: the count in the status bar and the list of problems. ---------------
+    LiveChecks *_live_checks = nullptr;
+    ProblemsButton *_status_checks = nullptr;
+    ProblemsPanel *_problems_panel = nullptr; // made when first shown
+    void _build_live_checks();
+    void _action_show_problems();
 
 signals:
     // The level checks refused the level; emitted before their warning shows.

@@ -1,5 +1,6 @@
 // What the window tells the designer besides the canvas: the status bar (cell under
-// the pointer, current tool, placement counts, a refused save's problem), the title,
+// the pointer, current tool, a refused save's problem, placement counts, the live
+// checks' count, what the device has), the title,
 // the palette's tooltips and the keyboard reference.
 #include "pwkeditor.h"
 
@@ -9,6 +10,8 @@
 #include "level_status.h"
 #include "level_widget.h"
 #include "palette.h"
+#include "play_test_status.h"
+#include "problems_panel.h"
 #include "screen_fitter.h"
 #include "status_colours.h"
 #include "tool_names.h"
@@ -88,6 +91,9 @@ void PWKEditor::_build_feedback()
     // The same command as the Edit menu's entry, queued behind a cloud request like it.
     connect(_status_level, &LevelLimitsItem::activated, this,
             [this] { _edit_width_action->trigger(); });
+    _build_live_checks();
+    bar->addPermanentWidget(_status_checks);
+    bar->addPermanentWidget(_status_play_test);
 
     // Hovering reports the cell without a button held; the drag handler still
     // ignores such moves.

@@ -86,6 +86,7 @@ void PWKEditor::_build_menus()
     _build_undo_actions(edit);
     edit->addSeparator();
     _add_action(edit, QStringLiteral("Replace All\u2026"), [this] { _action_replace_all(); });
+    _add_action(edit, QStringLiteral("Show Problems"), [this] { _action_show_problems(); });
 
     QMenu *size = bar->addMenu(QStringLiteral("Size"));
     ScreenFitter::SizeEntries sizes;

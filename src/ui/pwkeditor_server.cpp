@@ -4,6 +4,7 @@
 #include "diagnostics.h"
 #include "level_server.h"
 #include "level_widget.h"
+#include "play_test_status.h"
 
 #include <QHostAddress>
 #include <QStringList>
@@ -16,8 +17,14 @@ LevelSources level_server_sources(const PWKEditor &editor)
 {
     LevelSources sources;
     const LevelDocument *document = &editor.document();
-    sources.level_text = [document] { return document->level_text_for_server(); };
+    sources.level_text = [document] {
+        quint64 revision = 0;
+        QByteArray text = document->level_text_for_server(&revision);
+        return ServedLevel(std::move(text), revision);
+    };
     sources.recent_files = recent_files_from_settings();
+    if (editor._status_play_test)
+        sources.receipt = editor._status_play_test->receipt_sink();
     return sources;
 }
 
@@ -49,20 +56,33 @@ void PWKEditor::_start_server()
 {
     // Serving starts before the tile images are ready: the device waits for
     // no picture.
-    auto server = std::make_unique<LevelServer>(pwkeditor::level_server_sources(*this));
     QString error;
-    const bool started = server->start(&error);
+    const bool started = _serve(LevelServer::Options{}, &error);
     // The tiles' warning lines have always come before the server's lines.
     finish_loading_pixmaps();
-    const QString ip = pwkeditor::_get_local_ip();
     print_diagnostic(QStringLiteral("Plumwick Level: http://%1:%2/pklevel.txt")
-                         .arg(ip)
+                         .arg(_status_play_test->facts().address)
                          .arg(unsigned(LevelServer::PORT)));
-    if (!started) {
+    if (!started)
         print_diagnostic(QStringLiteral("Could not start HTTP server: %1").arg(error));
-        return;
+}
+
+bool PWKEditor::_serve(const LevelServer::Options &options, QString *error)
+{
+    _stop_server();
+    if (!_status_play_test)
+        _status_play_test = new PlayTestStatus(*_document, pwkeditor::_get_local_ip, this);
+    auto server = std::make_unique<LevelServer>(pwkeditor::level_server_sources(*this));
+    QString why;
+    if (!server->start(options, &why)) {
+        _status_play_test->not_serving(options.port, server->failure(), why);
+        if (error)
+            *error = why;
+        return false;
     }
+    _status_play_test->serving(server->port());
     _http_server = std::move(server);
+    return true;
 }
 
 void PWKEditor::_stop_server()
@@ -74,11 +94,16 @@ void PWKEditor::_stop_server()
 
 void PWKEditor::_action_testing_help()
 {
-    const QString padded = pwkeditor::pad_ip_address(pwkeditor::_get_local_ip());
-    dialogs().information(this, QStringLiteral("Testing Help"),
-                          QStringLiteral("Run Plumwick on your Roku, then go to Premium Levels,\n"
-                                         "then Create Level.  Select Editor Settings and enter the\n"
-                                         "IP address: %1\n"
-                                         "Then select Test Level.")
-                              .arg(padded));
+    // The address is probed anew, and with it whether there is a network at all.
+    const PlayTestFacts facts = _status_play_test->current_facts();
+    QString text = QStringLiteral("Run Plumwick on your Roku, then go to Premium Levels,\n"
+                                  "then Create Level.  Select Editor Settings and enter the\n"
+                                  "IP address: %1\n"
+                                  "Then select Test Level.")
+                       .arg(pwkeditor::pad_ip_address(facts.address));
+    // The address alone would send the designer to a device that cannot fetch.
+    const QString note = testing_help_note(facts);
+    if (!note.isEmpty())
+        text += QStringLiteral("\n\n") + note;
+    dialogs().information(this, QStringLiteral("Testing Help"), text);
 }

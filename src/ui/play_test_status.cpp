@@ -1,0 +1,148 @@
+#include "play_test_status.h"
+
+#include "level_document.h"
+#include "status_colours.h"
+
+using namespace std::chrono;
+
+namespace {
+
+constexpr milliseconds ADDRESS_RECHECK = 10s;
+
+QString dotted(const QHostAddress &address)
+{
+    bool v4 = false;
+    const quint32 ip = address.toIPv4Address(&v4);
+    return v4 ? QHostAddress(ip).toString() : address.toString();
+}
+
+QString hint(const PlayTestFacts &facts)
+{
+    if (!facts.serving())
+        return QStringLiteral("The device cannot fetch the level: close the program that holds "
+                              "port %1, then start the editor again.")
+            .arg(facts.port);
+    if (facts.fetched != PlayTestFacts::Fetched::Nothing)
+        return QStringLiteral("The device gets the level as it is when it fetches it: there is "
+                              "no need to save first.");
+    if (!facts.has_network())
+        return QStringLiteral("Connect this computer to the network the device is on.");
+    return QStringLiteral("The device fetches the level being edited from this address; "
+                          "Help \u203a Testing Help tells what to enter on it.");
+}
+
+} // namespace
+
+PlayTestStatus::PlayTestStatus(const LevelDocument &document, std::function<QString()> probe,
+                               QWidget *parent)
+    : QLabel(parent), _document(document), _probe(std::move(probe))
+{
+    // The bar's last item: a little room before the window's edge.
+    setContentsMargins(0, 0, 6, 0);
+    _age_tick.setSingleShot(true);
+    connect(&_age_tick, &QTimer::timeout, this, &PlayTestStatus::refresh);
+    _address_tick.setInterval(ADDRESS_RECHECK);
+    connect(&_address_tick, &QTimer::timeout, this, [this] {
+        probe_address();
+        refresh();
+    });
+    // "Has this level" turns into "an older version" with the next change.
+    connect(&document, &LevelDocument::level_changed, this, [this] {
+        if (_facts.fetched == PlayTestFacts::Fetched::Level)
+            refresh();
+    });
+}
+
+void PlayTestStatus::serving(quint16 port)
+{
+    _facts.server = PlayTestFacts::Server::Serving;
+    _facts.port = port;
+    _facts.fetched = PlayTestFacts::Fetched::Nothing;
+    probe_address();
+    refresh();
+}
+
+void PlayTestStatus::not_serving(quint16 port, LevelServer::Failure failure, const QString &error)
+{
+    switch (failure) {
+    case LevelServer::Failure::PortInUse:
+        _facts.server = PlayTestFacts::Server::PortInUse;
+        break;
+    case LevelServer::Failure::PortNotPermitted:
+        _facts.server = PlayTestFacts::Server::PortNotPermitted;
+        break;
+    default:
+        _facts.server = PlayTestFacts::Server::Failed;
+        break;
+    }
+    _facts.port = port;
+    _facts.failure = error;
+    _facts.fetched = PlayTestFacts::Fetched::Nothing;
+    probe_address();
+    refresh();
+}
+
+std::function<void(const Receipt &)> PlayTestStatus::receipt_sink()
+{
+    return [this](const Receipt &receipt) {
+        QMetaObject::invokeMethod(this, [this, receipt] { take_receipt(receipt); },
+                                  Qt::QueuedConnection);
+    };
+}
+
+void PlayTestStatus::take_receipt(const Receipt &receipt)
+{
+    _facts.fetched = receipt.kind == Receipt::Level ? PlayTestFacts::Fetched::Level
+                                                    : PlayTestFacts::Fetched::RecentLevel;
+    _facts.peer = dotted(receipt.peer);
+    _facts.recent_name = receipt.name;
+    _revision_fetched = receipt.revision;
+    _fetched_at = receipt.at;
+    refresh();
+}
+
+PlayTestFacts PlayTestStatus::current_facts()
+{
+    probe_address();
+    refresh();
+    return _facts;
+}
+
+void PlayTestStatus::set_address_probe(std::function<QString()> probe)
+{
+    _probe = std::move(probe);
+    probe_address();
+    refresh();
+}
+
+void PlayTestStatus::probe_address()
+{
+    _facts.address = _probe ? _probe() : QString();
+}
+
+void PlayTestStatus::refresh()
+{
+    const quint64 revision = _document.revision();
+    _facts.changes_since = revision > _revision_fetched ? revision - _revision_fetched : 0;
+    _facts.age = duration_cast<milliseconds>(steady_clock::now() - _fetched_at);
+
+    const QString text = play_test_text(_facts);
+    if (text != this->text()) {
+        setText(text);
+        QPalette colours = parentWidget() ? parentWidget()->palette() : palette();
+        if (play_test_is_bad(_facts))
+            colours.setColor(QPalette::WindowText, negative_colour(colours));
+        setPalette(colours);
+        setToolTip(hint(_facts));
+    }
+    if (play_test_shows_age(_facts))
+        _age_tick.start(until_age_text_changes(_facts.age));
+    else
+        _age_tick.stop();
+    // Only the lines that name this computer's address need it kept fresh.
+    const bool shows_address = _facts.serving() && _facts.fetched == PlayTestFacts::Fetched::Nothing;
+    if (shows_address && !_address_tick.isActive())
+        _address_tick.start();
+    else if (!shows_address)
+        _address_tick.stop();
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "level_server.h"
+#include "play_test_text.h"
+
+#include <QLabel>
+#include <QTimer>
+
+#include <chrono>
+#include <functional>
+
+class LevelDocument;
+
+// The status bar's word on play-testing: where the level is served, which
+// device fetched it and whether it has fetched the latest changes, or why the
+// device cannot fetch it. Ages stay current while shown.
+class PlayTestStatus : public QLabel {
+    Q_OBJECT
+public:
+    // `probe` gives this computer's IPv4 address, a loopback one without a network.
+    PlayTestStatus(const LevelDocument &document, std::function<QString()> probe,
+                   QWidget *parent = nullptr);
+
+    // How the level server's start ended.
+    void serving(quint16 port);
+    void not_serving(quint16 port, LevelServer::Failure failure, const QString &error);
+
+    // For the level server's sources: passes a receipt on from the server's
+    // thread by posting it, never waiting for this thread. This label must
+    // outlive the server.
+    std::function<void(const Receipt &)> receipt_sink();
+    void take_receipt(const Receipt &receipt);
+
+    // The facts as they stand, with the address probed anew.
+    PlayTestFacts current_facts();
+    // The facts as last gathered.
+    const PlayTestFacts &facts() const { return _facts; }
+    void set_address_probe(std::function<QString()> probe);
+
+private:
+    void refresh();
+    void probe_address();
+
+    const LevelDocument &_document;
+    std::function<QString()> _probe;
+    PlayTestFacts _facts;
+    quint64 _revision_fetched = 0;
+    std::chrono::steady_clock::time_point _fetched_at;
+    QTimer _age_tick;      // while an age is shown: when its text next changes
+    QTimer _address_tick;  // while the address is shown: the network may come and go
+};
