@@ -1,5 +1,6 @@
 #pragma once
 
+#include "offscreen_screen.h"
 #include "platform.h"
 
 #include <QApplication>
@@ -8,12 +9,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-// Benchmarks run offscreen against a settings store of their own, never the user's.
+// Benchmarks run offscreen, on a screen where every cell size fits, against a
+// settings store of their own, never the user's.
 #define PWK_BENCH_MAIN(BenchClass)                                                               \
     int main(int argc, char *argv[])                                                             \
     {                                                                                            \
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))                                      \
-            qputenv("QT_QPA_PLATFORM", "offscreen");                                             \
+        use_offscreen_screen(LARGE_OFFSCREEN_SCREEN);                                            \
         use_plain_event_loops_in_threads();                                                      \
         QStandardPaths::setTestModeEnabled(true);                                                \
         QTemporaryDir store;                                                                     \

@@ -38,7 +38,12 @@ store=$(mktemp -d)
 trap 'rm -rf "$store"' EXIT
 # A settings store of its own, so the editor starts at cell size 20.
 export XDG_CONFIG_HOME="$store" HOME="$store"
-export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
+# Offscreen on a desktop-sized screen: on the platform's own 800 × 800 one the
+# window would open at a smaller cell size that fits it.
+if [ -z "${QT_QPA_PLATFORM:-}" ]; then
+  printf '{"screens": [{"name": "offscreen", "width": 3840, "height": 2160}]}\n' > "$store/screens.json"
+  export QT_QPA_PLATFORM="offscreen:configfile=$store/screens.json"
+fi
 unset PWK_EXIT_AFTER_FIRST_PAINT PWK_REPORT_FIRST_PAINT
 
 # One measurement: "first-frame-us F served-us S peak-kib P". A run that fails
@@ -80,7 +85,7 @@ done
 
 load_after=$(cut -d' ' -f1-3 /proc/loadavg 2> /dev/null || echo unknown)
 
-awk -v runs="$runs" -v size="$size" -v platform="$QT_QPA_PLATFORM" \
+awk -v runs="$runs" -v size="$size" -v platform="${QT_QPA_PLATFORM%%:*}" \
     -v load="$load_before / $load_after" -v cores="$(getconf _NPROCESSORS_ONLN)" '
   function median(list,    n, v, i, j, t) {
     n = split(list, v, " ")

@@ -74,7 +74,7 @@ private slots:
     void window_has_fixed_sizes();
     void undrawable_cell_sizes_draw_as_20_data();
     void undrawable_cell_sizes_draw_as_20();
-    void cell_size_is_read_anew_at_every_use();
+    void cell_size_in_use_changes_with_the_window();
     void hit_test_data();
     void hit_test();
     void paints_a_fresh_level_data();
@@ -214,7 +214,8 @@ void TestCanvas::undrawable_cell_sizes_draw_as_20_data()
     QTest::newRow("int max") << "2147483647" << 20;
     QTest::newRow("abc") << "abc" << 20;
     QTest::newRow("25 is drawn as stored") << "25" << 25;
-    QTest::newRow("200 is drawn as stored") << "200" << 200;
+    // Drawable, but no window of it fits the test's 3840 × 2160 screen.
+    QTest::newRow("200 is shown at the largest size that fits") << "200" << 40;
 }
 
 void TestCanvas::undrawable_cell_sizes_draw_as_20()
@@ -236,17 +237,25 @@ void TestCanvas::undrawable_cell_sizes_draw_as_20()
     }
 }
 
-void TestCanvas::cell_size_is_read_anew_at_every_use()
+void TestCanvas::cell_size_in_use_changes_with_the_window()
 {
     make_editor(20);
     PWKEditor &e = *_editor;
+    // Stored but not yet fitted: the canvas keeps its size, its cells and its hits.
+    prefs::set_cell_size(30);
+    QCOMPARE(e._grid_pos(21, 21), std::make_pair(1, 1));
     QCOMPARE(e._grid_pos(35, 35), std::make_pair(1, 1));
-    prefs::set_cell_size(30); // no resize yet: the next paint and hit test follow anyway
-    QCOMPARE(e._grid_pos(35, 35), std::make_pair(1, 1));
-    QCOMPARE(e._grid_pos(31, 31), std::make_pair(1, 1));
-    QCOMPARE(e._grid_pos(30, 30), std::make_pair(0, 0));
-    const QImage img = paint_editor();
+    QImage img = paint_editor();
     QCOMPARE(img.size(), QSize(1162, 424));
+    COMPARE_PIXEL(img, 20, 15, BLACK);
+    COMPARE_PIXEL(img, 30, 15, SKY);
+
+    // Fitted: the paint, the hit test and the size all take the new one.
+    e._update_window_size();
+    QCOMPARE(e._grid_pos(30, 30), std::make_pair(0, 0));
+    QCOMPARE(e._grid_pos(31, 31), std::make_pair(1, 1));
+    img = paint_editor();
+    QCOMPARE(img.size(), QSize(1742, 636));
     COMPARE_PIXEL(img, 30, 15, BLACK);
     COMPARE_PIXEL(img, 20, 15, SKY);
     COMPARE_PIXEL(img, 29 * 30 / 2, 15, CENTRE);

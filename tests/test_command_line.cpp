@@ -284,6 +284,9 @@ void TestCommandLine::usage_errors_data()
     QTest::newRow("an extra argument to --render")
         << QStringList{"--render", "valid.txt", "--output", "x.png", "extra"}
         << "Unexpected argument 'extra'." << false;
+    QTest::newRow("two files for the editor")
+        << QStringList{"valid.txt", "crlf.txt"}
+        << "Unexpected argument 'crlf.txt': the editor opens one FILE." << true;
 }
 
 void TestCommandLine::usage_errors()
@@ -316,7 +319,8 @@ void TestCommandLine::help_and_version()
     QCOMPARE(help.status, 0);
     QVERIFY2(help.out.startsWith("Usage: "), help.out.constData());
     for (const char *text : {"-h, --help", "-v, --version", "--check", "--render <FILE>",
-                             "--output <PNG>", "--cell-size <N>", "[FILE...]"})
+                             "--output <PNG>", "--cell-size <N>", "[FILE...]",
+                             "The level file the editor opens"})
         QVERIFY2(help.out.contains(text), text);
 
     const Result version = run({QStringLiteral("--version")});
@@ -340,6 +344,15 @@ void TestCommandLine::editor_still_starts_with_toolkit_options()
     const Result r = run({QStringLiteral("-platform"), QStringLiteral("offscreen")}, {}, config);
     QCOMPARE(r.status, 0);
     QVERIFY2(r.out.contains("first-paint-us "), r.out.constData());
+    // And with a level file named, a name like an option after "--" too.
+    for (const QStringList &file : {QStringList{QStringLiteral("valid.txt")},
+                                    QStringList{QStringLiteral("--"), QStringLiteral("-odd.txt")}}) {
+        const Result named =
+            run(QStringList{QStringLiteral("-platform"), QStringLiteral("offscreen")} + file, {},
+                config);
+        QCOMPARE(named.status, 0);
+        QVERIFY2(named.out.contains("first-paint-us "), named.out.constData());
+    }
 }
 
 void TestCommandLine::editor_without_a_display_data()

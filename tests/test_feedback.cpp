@@ -4,6 +4,7 @@
 #include "editor_fixture.h"
 #include "keyboard_reference.h"
 #include "level_checks.h"
+#include "level_status.h"
 #include "level_widget.h"
 #include "palette.h"
 #include "prefs.h"
@@ -211,7 +212,7 @@ void TestFeedback::status_tool_follows_keys_and_palette()
 void TestFeedback::status_counts_follow_edits_and_loads()
 {
     make(20);
-    QLabel *counts = editor->_status_counts;
+    const PlacementCounters *counts = editor->_status_counts;
     QCOMPARE(counts->text(), QStringLiteral("Bunnies 0/50 \u00b7 Crates 0/50 \u00b7 Moving 0/100"));
     editor->current_cell_type = BUNNY;
     press(QPoint(25, 25));
@@ -450,6 +451,7 @@ void TestFeedback::reference_lists_every_key_of_the_tables()
     QStringList keys;
     QMap<QString, QStringList> tools_of_key;
     QStringList menu_lines;
+    QStringList mouse_lines;
     dialogs->dialog_scripts << [&](QDialog &dialog) {
         auto *reference = qobject_cast<KeyboardReferenceDialog *>(&dialog);
         if (!reference)
@@ -472,6 +474,10 @@ void TestFeedback::reference_lists_every_key_of_the_tables()
         for (int i = 0; i < menus->topLevelItemCount(); ++i)
             menu_lines << menus->topLevelItem(i)->text(0) + QLatin1Char('|')
                               + menus->topLevelItem(i)->text(1);
+        QTreeWidget *mouse = reference->status_bar_mouse();
+        for (int i = 0; i < mouse->topLevelItemCount(); ++i)
+            mouse_lines << mouse->topLevelItem(i)->text(0) + QLatin1Char('|')
+                               + mouse->topLevelItem(i)->text(1);
         return int(QDialog::Rejected);
     };
     help->actions().constLast()->trigger();
@@ -512,6 +518,9 @@ void TestFeedback::reference_lists_every_key_of_the_tables()
     QVERIFY2(!all_lines.contains(QStringLiteral("Paint")), qPrintable(all_lines));
     static const QRegularExpression beyond_f12(QStringLiteral("\\bF(1[3-9]|2[0-9]|3[0-5])\\b"));
     QVERIFY2(!all_lines.contains(beyond_f12), qPrintable(all_lines));
+
+    QCOMPARE(mouse_lines, QStringList{QStringLiteral("Double-click Width \u00b7 Timer \u00b7 Bonus|"
+                                                     "Edit \u203a Edit Level Width/Bonus Timer")});
 }
 
 // The README's keyboard table, between its two marker comments, says what the

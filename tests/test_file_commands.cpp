@@ -1,5 +1,6 @@
 // Open, Open Recent, Save, Save As and Quit against real files in a temporary folder.
 #include "level_text.h"
+#include "recovery_file.h"
 #include "prefs.h"
 #include "pwkeditor.h"
 #include "editor_fixture.h"
@@ -124,6 +125,10 @@ private slots:
     void open_cloud_level_has_no_file();
     void save_after_undoing_an_open_writes_the_file_before();
     void quit_asks_only_with_unsaved_changes();
+    void file_from_outside_opens_as_open_does_data();
+    void file_from_outside_opens_as_open_does();
+    void file_from_outside_opens_after_the_recovery_offer_data();
+    void file_from_outside_opens_after_the_recovery_offer();
 
 private:
     QString path(const QString &name) const { return QDir(tmp->path()).filePath(name); }
@@ -729,6 +734,122 @@ void TestFileCommands::save_after_undoing_an_open_writes_the_file_before()
     QCOMPARE(read_file(opened), second);
     QVERIFY(read_file(earlier) != first);
     QCOMPARE(read_file(earlier), native_line_ends(editor->_get_level_text()).toUtf8());
+}
+
+
+// --- A level file named on the command line. --------------------------------------------
+
+namespace {
+
+const QString TRAILER = QStringLiteral("bonusTimer=95\nsurvivalBonus=300\n");
+
+// The fresh level's rows with one code at (col, row).
+QString rows_with(int col, int row, char code)
+{
+    QStringList rows;
+    for (int r = 0; r < 18; ++r)
+        rows << QString(29, u' ') + u'X';
+    rows[10][10] = u'D';
+    rows[10][14] = u'P';
+    rows[row][col] = QLatin1Char(code);
+    return rows.join(u'\n') + u'\n';
+}
+
+} // namespace
+
+void TestFileCommands::file_from_outside_opens_as_open_does_data()
+{
+    QTest::addColumn<QString>("given");     // as named on the command line, from tmp
+    QTest::addColumn<bool>("opens");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("a level") << "levels/given.txt" << true << "";
+    QTest::newRow("a name relative to the working folder") << "levels/../levels/given.txt" << true
+                                                           << "";
+    QTest::newRow("missing") << "levels/missing.txt" << false
+                             << "Error|Could not open file: No such file or directory";
+    QTest::newRow("a folder") << "levels" << false << "";
+}
+
+void TestFileCommands::file_from_outside_opens_as_open_does()
+{
+    QFETCH(QString, given);
+    QFETCH(bool, opens);
+    QFETCH(QString, message);
+    const QString level = rows_with(3, 3, 'G') + TRAILER;
+    write_file(path(QStringLiteral("levels/given.txt")), level.toUtf8());
+    const QString fresh = editor->_get_level_text();
+    const QString absolute = path(QStringLiteral("levels/given.txt"));
+
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(tmp->path());
+    editor->open_file_from_outside(given);
+    QDir::setCurrent(before);
+    // Nothing happens before start-up is over.
+    QCOMPARE(editor->_get_level_text(), fresh);
+    QTRY_VERIFY(!editor->_current_file.isEmpty() || !dialogs->asked.isEmpty());
+
+    if (opens) {
+        QCOMPARE(editor->_get_level_text(), level);
+        QCOMPARE(editor->_current_file, absolute);
+        QVERIFY(editor->_saved);
+        QCOMPARE(prefs::get_recent_files(), QStringList{QDir::toNativeSeparators(absolute)});
+        QCOMPARE(prefs::get_chooser_dir(), path(QStringLiteral("levels")));
+        QCOMPARE(dialogs->asked.size(), 0);
+        return;
+    }
+    QCOMPARE(editor->_get_level_text(), fresh);
+    QCOMPARE(editor->_current_file, QString());
+    QCOMPARE(prefs::get_recent_files(), QStringList());
+    QCOMPARE(dialogs->asked.size(), 1);
+    if (!message.isEmpty())
+        QCOMPARE(dialogs->messages(), QStringList{message});
+    else
+        QVERIFY2(dialogs->messages().value(0).startsWith(QStringLiteral("Error|Could not open file: ")),
+                 qPrintable(dialogs->messages().value(0)));
+}
+
+void TestFileCommands::file_from_outside_opens_after_the_recovery_offer_data()
+{
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::newRow("recovered") << QMessageBox::Yes;
+    QTest::newRow("declined") << QMessageBox::No;
+}
+
+void TestFileCommands::file_from_outside_opens_after_the_recovery_offer()
+{
+    QFETCH(QMessageBox::StandardButton, answer);
+    const QString given = rows_with(3, 3, 'G') + TRAILER;
+    const QString left = rows_with(6, 6, '*') + TRAILER;
+    write_file(path(QStringLiteral("given.txt")), given.toUtf8());
+    const QString folder = path(QStringLiteral("recovery"));
+    write_file(folder + QStringLiteral("/left.pwkrecovery"),
+               encode_recovery({left, QString(), QDateTime::currentDateTimeUtc()}));
+
+    // In the program's order: shown, then recovery (its offer after the first
+    // frame), then the file.
+    dialogs->button_answers.enqueue(answer);
+    editor->show();
+    editor->start_crash_recovery(folder);
+    editor->open_file_from_outside(path(QStringLiteral("given.txt")));
+    QTRY_COMPARE(editor->_current_file, path(QStringLiteral("given.txt")));
+    // The offer came first, and the file was opened after it, whatever the answer.
+    QCOMPARE(dialogs->asked.size(), 1);
+    QCOMPARE(dialogs->asked[0].title, QStringLiteral("Recover Level"));
+    QCOMPARE(editor->_get_level_text(), given);
+    QVERIFY(editor->_saved);
+
+    // A recovered level is one Undo away, unsaved again.
+    editor->document().undo_stack().undo();
+    if (answer == QMessageBox::Yes) {
+        QCOMPARE(editor->_get_level_text(), left);
+        QVERIFY(!editor->_saved);
+    } else {
+        // The fresh level it replaced.
+        QCOMPARE(editor->_get_level_text(),
+                 rows_with(14, 10, 'P') + QStringLiteral("bonusTimer=180\nsurvivalBonus=100\n"));
+    }
+    editor->_set_saved(true);
 }
 
 PWK_TEST_MAIN(TestFileCommands)

@@ -262,6 +262,10 @@ void TestLevelShapes::limit_texts_data()
     QTest::newRow("crate") << CRATE << 0 << 4 << "Crate limit 50 reached: 0 of 4 cells placed";
     QTest::newRow("moving") << MOVE_CANDY_LEFT << 3 << 7
                             << "Moving piece limit 100 reached: 3 of 7 cells placed";
+    // A click or a drag's step onto one cell: the limit alone.
+    QTest::newRow("one bunny") << SMART_BUNNY << 0 << 1 << "Bunny limit 50 reached";
+    QTest::newRow("one crate") << CRATE << 0 << 1 << "Crate limit 50 reached";
+    QTest::newRow("one moving piece") << MULTIPLIER4X_UP << 0 << 1 << "Moving piece limit 100 reached";
 }
 
 void TestLevelShapes::limit_texts()

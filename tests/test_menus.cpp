@@ -47,6 +47,7 @@ QList<Row> expected_rows()
         {"Size", "Use Small Window Size", ""},
         {"Size", "Use Normal Window Size", ""},
         {"Size", "Use Large Window Size", ""},
+        {"Size", "Fit to Screen", ""},
         {"Recent", "Add to Recent\u2026", ""},
         {"Recent", "Browse Recent\u2026", ""},
         {"Recent", "Clear Missing Recent\u2026", ""},
@@ -85,7 +86,7 @@ private slots:
 
     void menus_in_order();
     void entries_match_the_table();
-    void no_entry_is_checkable();
+    void only_the_size_entries_are_checkable();
     void cloud_menu_is_the_stored_one();
     void entry_runs_its_command_data();
     void entry_runs_its_command();
@@ -143,11 +144,11 @@ void TestMenus::entries_match_the_table()
         QVERIFY2(!r.label.contains(QLatin1String("...")), qPrintable(r.label));
 }
 
-void TestMenus::no_entry_is_checkable()
+void TestMenus::only_the_size_entries_are_checkable()
 {
     for (QAction *bar_action : editor->menuBar()->actions())
         for (QAction *a : bar_action->menu()->actions())
-            QVERIFY2(!a->isCheckable(), qPrintable(a->text()));
+            QVERIFY2(a->isCheckable() == (bar_action->text() == u"Size"), qPrintable(a->text()));
 }
 
 void TestMenus::cloud_menu_is_the_stored_one()

@@ -20,7 +20,8 @@ int main(int argc, char *argv[])
         return *status;
 
     QApplication app(argc, argv);
-    if (const std::optional<int> status = refuse_unknown_options(QApplication::arguments()))
+    QString file;
+    if (const std::optional<int> status = refuse_unknown_options(QApplication::arguments(), &file))
         return *status;
     // Fonts, tiles and icon are read on other threads while the window is
     // built, once the level server listens: started earlier, they would hold
@@ -36,6 +37,9 @@ int main(int argc, char *argv[])
     QApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon.takeResult())));
     editor.show();
     editor.start_crash_recovery();
+    // After the fresh level and any recovered one, as if chosen with Open.
+    if (!file.isEmpty())
+        editor.open_file_from_outside(file);
     FirstPaintProbe::watch(&editor);
     const int code = app.exec();
     fonts.waitForFinished();

@@ -158,6 +158,33 @@ LevelData read_level_text(QStringView text)
     return level;
 }
 
+bool LevelTextShape::looks_like_a_level() const
+{
+    return rows == GRID_HEIGHT && unknown * 10 <= characters;
+}
+
+LevelTextShape level_text_shape(QStringView text)
+{
+    LevelTextShape shape;
+    for_each_line(text, [&](QStringView line) {
+        if (line.isEmpty() || line.contains(u'='))
+            return true;
+        ++shape.rows;
+        for (qsizetype i = 0; i < line.size(); ++i) {
+            const QChar ch = line[i];
+            ++shape.characters;
+            if (ch.isHighSurrogate() && i + 1 < line.size() && line[i + 1].isLowSurrogate()) {
+                ++i; // no code lies outside the BMP
+                ++shape.unknown;
+                continue;
+            }
+            shape.unknown += char_to_cell(char32_t(ch.unicode())) == INVALID;
+        }
+        return true;
+    });
+    return shape;
+}
+
 PreviewData read_preview_text(QStringView text)
 {
     PreviewData preview;

@@ -31,5 +31,19 @@ struct PreviewData {
 };
 PreviewData read_preview_text(QStringView text);
 
+// How much a text looks like a level, as a person reading it would count:
+// its lines split as the reader splits them, a line holding "=" taken for a
+// trailer line, every other line that is not empty for a row; the characters
+// of those rows (line ends aside) that are no code are unknown. A row of
+// spaces is a row of empty cells, so it counts.
+struct LevelTextShape {
+    qsizetype rows = 0;
+    qsizetype characters = 0; // in the rows, a character outside the BMP as one
+    qsizetype unknown = 0;
+    // 18 rows and at most a tenth of their characters unknown.
+    bool looks_like_a_level() const;
+};
+LevelTextShape level_text_shape(QStringView text);
+
 // Grids filled with one kind.
 Grid filled_grid(CellType cell);

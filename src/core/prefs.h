@@ -34,6 +34,11 @@ QString get_user_id();
 void set_user_id(const QString &user_id);
 int get_cell_size();               // whatever integer is stored; 20 when none
 void set_cell_size(int cell_size);
+// Fit to Screen: the window takes the largest cell size that fits its screen.
+// Kept apart from "editor-size", which stays an integer that older editors
+// read; while fitting, it holds the size last fitted.
+bool get_fit_to_screen();
+void set_fit_to_screen(bool fit);
 
 // The recent-files list: keys "RecentFile2" followed by a decimal index, the
 // higher the newer; values are absolute, normalised paths.

@@ -124,6 +124,9 @@ QString limit_reached_text(CellType kind)
 
 QString limit_reached_text(const PlacementTally &tally)
 {
+    // One cell, a click or a drag's step, needs no count.
+    if (tally.wanted <= 1)
+        return limit_reached_text(tally.kind);
     return QStringLiteral("%1: %2 of %3 cells placed")
         .arg(limit_reached_text(tally.kind))
         .arg(tally.placed)

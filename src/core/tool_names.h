@@ -17,5 +17,5 @@ QString tool_caption(CellType tool);
 
 // "Bunny limit 50 reached"; empty for a kind outside the counted classes.
 QString limit_reached_text(CellType kind);
-// "Bunny limit 50 reached: 12 of 30 cells placed".
+// "Bunny limit 50 reached: 12 of 30 cells placed"; for a single cell, the limit alone.
 QString limit_reached_text(const PlacementTally &tally);

@@ -59,8 +59,9 @@ public:
 
     // Runs what the arguments (without the toolkit's own) ask for.
     int run(const QStringList &arguments);
-    // The editor's start: nothing to do unless the arguments are wrong.
-    std::optional<int> check_editor_start(const QStringList &arguments);
+    // The editor's start: nothing to do unless the arguments are wrong; the
+    // level file to open, if one is named, goes to `file`.
+    std::optional<int> check_editor_start(const QStringList &arguments, QString *file);
 
 private:
     static bool _names_any(int argc, char **argv, const QList<QCommandLineOption> &options,
@@ -94,14 +95,17 @@ CommandLine::CommandLine()
     // "-check" as "--check", and a mistyped "-chek" named as such.
     _parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     _parser.setApplicationDescription(
-        QStringLiteral("Plumwick Level Editor. Without options it opens the editor's window; "
-                       "--check and --render work without one."));
+        QStringLiteral("Plumwick Level Editor. Without options it opens the editor's window, "
+                       "with the level FILE when one is named; --check and --render work "
+                       "without a window."));
     _ours << _parser.addHelpOption() << _parser.addVersionOption();
     _ours << _check << _render << _output << _cell_size;
     _parser.addOptions({_check, _render, _output, _cell_size});
-    _parser.addPositionalArgument(QStringLiteral("FILE"),
-                                  QStringLiteral("The level files --check reads."),
-                                  QStringLiteral("[FILE...]"));
+    _parser.addPositionalArgument(
+        QStringLiteral("FILE"),
+        QStringLiteral("The level file the editor opens, as File > Open does; with --check, "
+                       "the level files it reads."),
+        QStringLiteral("[FILE...]"));
 }
 
 bool CommandLine::_names_any(int argc, char **argv, const QList<QCommandLineOption> &options,
@@ -207,11 +211,18 @@ int CommandLine::_render_level(const QString &file, const QString &output,
     return 2;
 }
 
-std::optional<int> CommandLine::check_editor_start(const QStringList &arguments)
+std::optional<int> CommandLine::check_editor_start(const QStringList &arguments, QString *file)
 {
     if (!_parser.parse(arguments))
         return _usage_error(_parser.errorText());
     _parser.process(arguments); // "-hv" and the like slip past the scan
+    const QStringList files = _parser.positionalArguments();
+    // One window holds one level.
+    if (files.size() > 1)
+        return _usage_error(
+            QStringLiteral("Unexpected argument '%1': the editor opens one FILE.").arg(files[1]));
+    if (file)
+        *file = files.value(0);
     return std::nullopt;
 }
 
@@ -281,9 +292,9 @@ std::optional<int> refuse_without_display(int argc, char **argv)
     return std::nullopt;
 }
 
-std::optional<int> refuse_unknown_options(const QStringList &arguments)
+std::optional<int> refuse_unknown_options(const QStringList &arguments, QString *file)
 {
     QCoreApplication::setApplicationVersion(version_text());
     CommandLine command_line;
-    return command_line.check_editor_start(arguments);
+    return command_line.check_editor_start(arguments, file);
 }

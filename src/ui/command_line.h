@@ -19,5 +19,6 @@ std::optional<int> run_command_line(int &argc, char **argv);
 std::optional<int> refuse_without_display(int argc, char **argv);
 
 // For the editor's own start, once its application object has taken its
-// options: an unknown option prints the error and the help and gives status 2.
-std::optional<int> refuse_unknown_options(const QStringList &arguments);
+// options: an unknown option, or more than one FILE, prints the error and the
+// help and gives status 2. Otherwise the FILE named, if any, goes to `file`.
+std::optional<int> refuse_unknown_options(const QStringList &arguments, QString *file = nullptr);

@@ -49,6 +49,15 @@ QTreeWidgetItem *tool_item(CellType tool)
 
 const char REFERENCE_TEXT[] = "pwk_reference_text";
 
+// What the mouse does on the status bar.
+struct Gesture {
+    const char *gesture;
+    const char *action;
+};
+constexpr Gesture STATUS_BAR_GESTURES[] = {
+    {"Double-click Width \u00b7 Timer \u00b7 Bonus", "Edit \u203a Edit Level Width/Bonus Timer"},
+};
+
 // F13 and beyond are on no ordinary keyboard: platforms bind them as stand-ins
 // for the keys of old Sun keyboards (X11 adds F14 to Undo for their Undo key),
 // and a designer reading "F14" would look for it in vain.
@@ -132,6 +141,18 @@ KeyboardReferenceDialog::KeyboardReferenceDialog(const QMenuBar *menus, QWidget 
     for (const GestureHelp &help : gesture_reference(QKeySequence::NativeText))
         _mouse->addTopLevelItem(new QTreeWidgetItem({help.gesture, help.action}));
     layout->addWidget(_mouse, 1);
+
+    _status_bar_mouse =
+        make_tree(QStringLiteral("Mouse on the status bar"), QStringLiteral("What it does"), this);
+    for (const Gesture &gesture : STATUS_BAR_GESTURES)
+        _status_bar_mouse->addTopLevelItem(new QTreeWidgetItem(
+            {QString::fromUtf8(gesture.gesture), QString::fromUtf8(gesture.action)}));
+    // As tall as its rows, so it takes no room from the lists above.
+    _status_bar_mouse->setFixedHeight(
+        _status_bar_mouse->header()->sizeHint().height()
+        + _status_bar_mouse->sizeHintForRow(0) * _status_bar_mouse->topLevelItemCount()
+        + 2 * _status_bar_mouse->frameWidth());
+    layout->addWidget(_status_bar_mouse);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

@@ -25,9 +25,12 @@ public:
     QTreeWidget *menu_keys() const { return _menu_keys; }
     // Column 0 the gesture on the grid ("Shift + drag"), column 1 what it does.
     QTreeWidget *mouse_gestures() const { return _mouse; }
+    // The same for the status bar: column 0 the gesture and where, column 1 what it does.
+    QTreeWidget *status_bar_mouse() const { return _status_bar_mouse; }
 
 private:
     QTreeWidget *_mouse = nullptr;
     QTreeWidget *_tool_keys = nullptr;
     QTreeWidget *_menu_keys = nullptr;
+    QTreeWidget *_status_bar_mouse = nullptr;
 };

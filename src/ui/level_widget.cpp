@@ -118,6 +118,7 @@ LevelWidget::LevelWidget(const LevelDocument *document, bool preview, QWidget *p
     for (GridColumn &col : _shape_kinds)
         col.fill(INVALID);
     _adjust_blank_cols();
+    _editor_cell_size = drawable_cell_size(prefs::get_cell_size());
     setFocusPolicy(Qt::StrongFocus);
     if (_document && !_preview)
         connect(_document, &LevelDocument::level_changed, this, &LevelWidget::show_change);
@@ -216,9 +217,17 @@ void LevelWidget::set_marked_cells(std::vector<CellPos> cells)
 
 int LevelWidget::_cell_size() const
 {
-    if (_preview)
-        return DEFAULT_CELL_SIZE;
-    return drawable_cell_size(prefs::get_cell_size());
+    return _preview ? DEFAULT_CELL_SIZE : _editor_cell_size;
+}
+
+void LevelWidget::set_cell_size(int cs)
+{
+    const int drawable = drawable_cell_size(cs);
+    if (_preview || drawable == _editor_cell_size)
+        return;
+    _editor_cell_size = drawable;
+    updateGeometry();
+    update();
 }
 
 QSize LevelWidget::sizeHint() const

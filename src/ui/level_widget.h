@@ -58,8 +58,11 @@ public:
     void set_grid_cell(int col, int row, CellType cell_type);
     void clear_grid();
 
-    // The cell size to draw with: 20 in preview mode, else the stored one (guarded).
+    // The cell size to draw with: 20 in preview mode; else the size in use,
+    // which the window sets to what fits its screen (at first the stored one,
+    // guarded). Every paint, hit test and repaint of the canvas uses it.
     int _cell_size() const;
+    void set_cell_size(int cs);
     QSize sizeHint() const override;
 
     bool is_preview() const { return _preview; }
@@ -92,6 +95,7 @@ private:
     quint32 _shape_generation = 0;
     bool _preview = false;
     int _width = MIN_WIDTH;
+    int _editor_cell_size = DEFAULT_CELL_SIZE;
     Grid _grid;
     int _tiles_drawn = 0;
 };

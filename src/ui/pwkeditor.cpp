@@ -5,13 +5,16 @@
 #include "cloud_service.h"
 #include "command_queue.h"
 #include "level_server.h"
+#include "keyboard_return.h"
 #include "level_widget.h"
 #include "prefs.h"
+#include "screen_fitter.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QHelpEvent>
 #include <QMenu>
+#include <QMenuBar>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTimer>
@@ -35,8 +38,10 @@ PWKEditor::PWKEditor(const std::function<void()> &once_serving)
     _level_widget->set_tool_source(&current_cell_type);
     _level_widget->setFocusPolicy(Qt::StrongFocus);
     setCentralWidget(_level_widget);
+    _screen_fitter = new ScreenFitter(this, _level_widget);
 
     _build_menus();
+    return_keys_after_menus(menuBar(), _level_widget);
     _connect_events();
     _build_feedback();
     _build_gestures();
@@ -50,10 +55,7 @@ PWKEditor::~PWKEditor()
 
 void PWKEditor::_update_window_size()
 {
-    const int cs = cell_size();
-    _level_widget->setFixedSize(editor_canvas_size(cs));
-    adjustSize();
-    setFixedSize(sizeHint());
+    _screen_fitter->fit();
 }
 
 QAction *PWKEditor::_add_action(QMenu *menu, const QString &label, std::function<void()> command,

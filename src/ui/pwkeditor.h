@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <utility>
+#include <vector>
 
 class CanvasGestures;
 class CloudClient;
@@ -31,6 +32,9 @@ class QMenu;
 class QMouseEvent;
 class QKeyEvent;
 class QTimer;
+class ScreenFitter;
+class LevelLimitsItem;
+class PlacementCounters;
 
 // The main window: shows the level document and wires the canvas, the menus,
 // the status bar and the level server to it. The level and its rules live in
@@ -96,10 +100,12 @@ public:
     QByteArray level_text_for_server() const { return _document->level_text_for_server(); }
 
     // --- Canvas geometry. --------------------------------------------------------------
-    int cell_size() const; // the stored cell size, guarded against undrawable values
+    int cell_size() const; // the cell size in use: the stored one, or what fits the screen
     std::pair<int, int> _grid_pos(int mx, int my) const;
     void _repaint_cell(int col, int row);
+    // Sizes the window for the stored cell size, or the largest that fits its screen.
     void _update_window_size();
+    ScreenFitter *_screen_fitter = nullptr;
 
     // --- Editing with the mouse and the tool keys. -------------------------------------
     void _connect_events();
@@ -130,6 +136,10 @@ public:
     void _action_small_size();
     void _action_normal_size();
     void _action_large_size();
+    void _action_fit_to_screen();
+    // A level file named from outside the editor (its command line), opened as
+    // Open… opens a chosen one, once start-up is over.
+    void open_file_from_outside(const QString &path);
     void _action_edit_width();
 
     // --- Recent and help commands. -----------------------------------------------------
@@ -183,6 +193,11 @@ public:
     // left by editors that did not end normally are offered back once the fresh level
     // is in place. The program turns this on once, after showing the window.
     void start_crash_recovery(const QString &folder = QString());
+    // Runs `job` once start-up is over: after the offer of a recovered level when
+    // crash recovery is on, else on the next turn of the event loop.
+    void after_start_up(std::function<void()> job);
+    std::vector<std::function<void()>> _after_offer;
+    bool _offer_pending = false;
     // Offers the newest orphaned copy; the others wait for the next start.
     void _offer_recovery();
     void _recovery_level_changed(const LevelChange &change);
@@ -201,16 +216,19 @@ public:
     QLabel *_status_cell = nullptr;    // "col, row" under the pointer, empty off the grid
     QLabel *_status_tool = nullptr;    // "Brick — b"
     QLabel *_status_problem = nullptr; // what the refused save objected to
-    QLabel *_status_counts = nullptr;  // the placement counters against their limits
+    PlacementCounters *_status_counts = nullptr; // the placement counters against their limits
+    LevelLimitsItem *_status_level = nullptr;      // width, timer and bonus; double-click edits them
+    QAction *_edit_width_action = nullptr;
     void _build_feedback();
     void _update_title();
     void _update_status_tool();
-    void _update_status_counts();
+    void _update_status_counts(); // the counters and the width, timer and bonus
     void _on_hover(QMouseEvent *event);
     void _on_pointer_left();
     void _on_tooltip(QHelpEvent *event);
     void _show_level_problem();
     void _clear_level_problem();
+    void _show_note(const QString &text, int milliseconds);
     void _action_keyboard_shortcuts();
 
     // --- Live checks: the count in the status bar and the list of problems. ---------------
@@ -223,6 +241,8 @@ public:
 signals:
     // The level checks refused the level; emitted before their warning shows.
     void level_check_failed();
+    // A file opened although it did not look like a level; says how.
+    void level_file_unlike_a_level(const QString &warning);
 
     // --- Shapes, fill, eyedropper and Replace All. ---------------------------------------
 public:

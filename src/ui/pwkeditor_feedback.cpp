@@ -7,10 +7,12 @@
 #include "canvas_gestures.h"
 #include "keyboard_reference.h"
 #include "level_checks.h"
+#include "level_status.h"
 #include "level_widget.h"
 #include "palette.h"
 #include "play_test_status.h"
 #include "problems_panel.h"
+#include "screen_fitter.h"
 #include "status_colours.h"
 #include "tool_names.h"
 
@@ -27,6 +29,38 @@
 namespace {
 
 const QString APP_TITLE = QStringLiteral("Plumwick Level Editor");
+
+// A status bar hides its other items for a message only while it is visible:
+// a message given before the window shows would be drawn over them. This
+// gives it once the bar has shown.
+class MessageWhenShown : public QObject {
+public:
+    MessageWhenShown(QStatusBar *bar, const QString &text, int milliseconds)
+        : QObject(bar), _text(text), _milliseconds(milliseconds)
+    {
+        bar->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show) {
+            watched->removeEventFilter(this);
+            auto *bar = static_cast<QStatusBar *>(watched);
+            // The same text again would be taken as no change at all.
+            if (bar->currentMessage() == _text) {
+                bar->clearMessage();
+                bar->showMessage(_text, _milliseconds);
+            }
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QString _text;
+    int _milliseconds;
+};
 
 } // namespace
 
@@ -47,13 +81,16 @@ void PWKEditor::_build_feedback()
     _status_problem->setPalette(warning_palette);
     // Takes what room is left and clips a long text rather than widen the window.
     _status_problem->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    _status_counts = new QLabel(bar);
-    _status_counts->setToolTip(QStringLiteral(
-        "Placed and allowed. Moving pieces are moving bricks, moving candies and 4x multipliers."));
+    _status_counts = new PlacementCounters(bar);
+    _status_level = new LevelLimitsItem(bar);
     bar->addWidget(_status_cell);
     bar->addWidget(_status_tool);
     bar->addWidget(_status_problem, 1);
     bar->addPermanentWidget(_status_counts);
+    bar->addPermanentWidget(_status_level);
+    // The same command as the Edit menu's entry, queued behind a cloud request like it.
+    connect(_status_level, &LevelLimitsItem::activated, this,
+            [this] { _edit_width_action->trigger(); });
     _build_live_checks();
     bar->addPermanentWidget(_status_checks);
     bar->addPermanentWidget(_status_play_test);
@@ -70,6 +107,21 @@ void PWKEditor::_build_feedback()
     connect(_document.get(), &LevelDocument::current_file_changed, this,
             [this] { _update_title(); });
     connect(this, &PWKEditor::level_check_failed, this, [this] { _show_level_problem(); });
+    connect(this, &PWKEditor::level_file_unlike_a_level, this, [this](const QString &warning) {
+        _status_problem->setText(warning);
+        _status_problem->setToolTip(warning);
+    });
+    // Beside the shapes' own reports, for as long.
+    connect(_document.get(), &LevelDocument::placement_refused, this,
+            [this](CellType kind, int placed, int wanted) {
+                _gestures->report(PlacementTally{kind, placed, wanted});
+            });
+    connect(_screen_fitter, &ScreenFitter::reduced, this,
+            [this](const QString &message) { _show_note(message, 10000); });
+    connect(_screen_fitter, &ScreenFitter::restored, this, [this] {
+        if (statusBar()->currentMessage() == _screen_fitter->last_message())
+            statusBar()->clearMessage();
+    });
 
     _update_status_tool();
     _update_status_counts();
@@ -99,13 +151,18 @@ void PWKEditor::_update_status_counts()
 {
     if (!_status_counts)
         return;
-    _status_counts->setText(QStringLiteral("Bunnies %1/%2 \u00b7 Crates %3/%4 \u00b7 Moving %5/%6")
-                                .arg(_bunny_count)
-                                .arg(MAX_BUNNIES)
-                                .arg(_crate_count)
-                                .arg(MAX_CRATES)
-                                .arg(_moving_count)
-                                .arg(MAX_MOVING_BRICKS));
+    _status_counts->show_counts(_bunny_count, _crate_count, _moving_count);
+    _status_level->show_limits(level_width, bonus_timer_minutes, bonus_timer_seconds,
+                               survival_bonus);
+}
+
+void PWKEditor::_show_note(const QString &text, int milliseconds)
+{
+    QStatusBar *bar = statusBar();
+    // Kept for tests and readers of the bar, and given again once it shows.
+    bar->showMessage(text, milliseconds);
+    if (!bar->isVisible())
+        new MessageWhenShown(bar, text, milliseconds);
 }
 
 void PWKEditor::_on_hover(QMouseEvent *event)

@@ -4,6 +4,8 @@
 
 #include "canvas_geometry.h"
 #include "level_file_check.h"
+#include "level_status_text.h"
+#include "level_text.h"
 #include "level_widget.h"
 #include "prefs.h"
 #include "utf8_text.h"
@@ -22,7 +24,7 @@ bool PWKEditor::_verify_level()
 
 int PWKEditor::cell_size() const
 {
-    return drawable_cell_size(prefs::get_cell_size());
+    return _level_widget->_cell_size();
 }
 
 std::pair<int, int> PWKEditor::_grid_pos(int mx, int my) const
@@ -51,6 +53,10 @@ void PWKEditor::open_file(const QString &path)
         _document->set_current_file(path);
     }
     prefs::add_to_recent(path);
+    // It loaded as any text does; the designer hears that it may not be theirs.
+    if (const QString warning = unlike_level_warning(level_text_shape(file.text));
+        !warning.isEmpty())
+        emit level_file_unlike_a_level(warning);
 }
 
 void PWKEditor::open_cloud_level(const QString &level_data)

@@ -4,9 +4,11 @@
 #include "about_text.h"
 #include "dialogs.h"
 #include "prefs.h"
+#include "screen_fitter.h"
 #include "text_file_writer.h"
 #include "utf8_text.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QMenuBar>
 #include <QtGlobal>
@@ -72,8 +74,8 @@ void PWKEditor::_build_menus()
     _add_action(file, QStringLiteral("Quit"), [this] { _action_quit(); }, QStringLiteral("Ctrl+Q"));
 
     QMenu *edit = bar->addMenu(QStringLiteral("Edit"));
-    _add_action(edit, QStringLiteral("Edit Level Width/Bonus Timer"),
-                [this] { _action_edit_width(); });
+    _edit_width_action = _add_action(edit, QStringLiteral("Edit Level Width/Bonus Timer"),
+                                     [this] { _action_edit_width(); });
     edit->addSeparator();
     _add_action(edit, QStringLiteral("Clear All"), [this] { _action_clear(); });
     _add_action(edit, QStringLiteral("Clear with blocks"), [this] { _action_clear_fill(BRICK); });
@@ -87,9 +89,16 @@ void PWKEditor::_build_menus()
     _add_action(edit, QStringLiteral("Show Problems"), [this] { _action_show_problems(); });
 
     QMenu *size = bar->addMenu(QStringLiteral("Size"));
-    _add_action(size, QStringLiteral("Use Small Window Size"), [this] { _action_small_size(); });
-    _add_action(size, QStringLiteral("Use Normal Window Size"), [this] { _action_normal_size(); });
-    _add_action(size, QStringLiteral("Use Large Window Size"), [this] { _action_large_size(); });
+    ScreenFitter::SizeEntries sizes;
+    sizes.small = _add_action(size, QStringLiteral("Use Small Window Size"),
+                              [this] { _action_small_size(); });
+    sizes.normal = _add_action(size, QStringLiteral("Use Normal Window Size"),
+                               [this] { _action_normal_size(); });
+    sizes.large = _add_action(size, QStringLiteral("Use Large Window Size"),
+                              [this] { _action_large_size(); });
+    sizes.fit = _add_action(size, QStringLiteral("Fit to Screen"),
+                            [this] { _action_fit_to_screen(); });
+    _screen_fitter->set_size_entries(sizes);
 
     QMenu *recent = bar->addMenu(QStringLiteral("Recent"));
     _add_action(recent, QStringLiteral("Add to Recent\u2026"), [this] { _action_add_to_recent(); });
@@ -125,6 +134,19 @@ void PWKEditor::_action_open()
     // Moved before reading, so even a failed open starts the next dialog here.
     prefs::set_chooser_dir(directory_of(path));
     open_file(path);
+}
+
+void PWKEditor::open_file_from_outside(const QString &path)
+{
+    // Absolute, so the title, the recent list and a recovered copy name the
+    // same file whatever folder the editor is started from next.
+    const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    after_start_up([this, absolute] {
+        _run_command([this, absolute] {
+            prefs::set_chooser_dir(directory_of(absolute));
+            open_file(absolute);
+        });
+    });
 }
 
 void PWKEditor::_action_open_recent()
@@ -203,22 +225,36 @@ void PWKEditor::_action_quit()
     close();
 }
 
+namespace {
+
+void use_cell_size(ScreenFitter &fitter, int cs)
+{
+    prefs::set_fit_to_screen(false);
+    prefs::set_cell_size(cs);
+    fitter.fit(true);
+}
+
+} // namespace
+
 void PWKEditor::_action_small_size()
 {
-    prefs::set_cell_size(DEFAULT_CELL_SIZE);
-    _update_window_size();
+    use_cell_size(*_screen_fitter, DEFAULT_CELL_SIZE);
 }
 
 void PWKEditor::_action_normal_size()
 {
-    prefs::set_cell_size(MEDIUM_CELL_SIZE);
-    _update_window_size();
+    use_cell_size(*_screen_fitter, MEDIUM_CELL_SIZE);
 }
 
 void PWKEditor::_action_large_size()
 {
-    prefs::set_cell_size(BIG_CELL_SIZE);
-    _update_window_size();
+    use_cell_size(*_screen_fitter, BIG_CELL_SIZE);
+}
+
+void PWKEditor::_action_fit_to_screen()
+{
+    prefs::set_fit_to_screen(true);
+    _screen_fitter->fit(true);
 }
 
 void PWKEditor::_action_edit_width()

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QEvent>
+#include <QScopeGuard>
 #include <QTimer>
 
 namespace {
@@ -65,14 +66,30 @@ void PWKEditor::start_crash_recovery(const QString &folder)
     if (!_saved)
         _recovery_saved_changed(false);
     // Queued behind the fresh level, which a recovered one must replace, not precede.
+    _offer_pending = true;
     if (isVisible())
         new AfterFirstPaint(this, [this] { _offer_recovery(); });
     else
         QTimer::singleShot(0, this, &PWKEditor::_offer_recovery);
 }
 
+void PWKEditor::after_start_up(std::function<void()> job)
+{
+    if (_offer_pending)
+        _after_offer.push_back(std::move(job));
+    else
+        QTimer::singleShot(0, this, std::move(job));
+}
+
 void PWKEditor::_offer_recovery()
 {
+    // What waited for the offer runs once it is over, however it ends.
+    const auto run_waiting = qScopeGuard([this] {
+        _offer_pending = false;
+        std::vector<std::function<void()>> jobs = std::exchange(_after_offer, {});
+        for (const auto &job : jobs)
+            job();
+    });
     if (!_recovery_writer)
         return;
     std::vector<recovery::Orphan> orphans = recovery::take_orphans(_recovery_folder);

@@ -1,6 +1,7 @@
 #include "test_support.h"
 
 #include "cell_types.h"
+#include "offscreen_screen.h"
 #include "platform.h"
 #include "prefs.h"
 
@@ -31,8 +32,9 @@ QString TempSettingsStore::file_path() const
 
 void prepare_test_environment()
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A screen on which every size of the Size menu fits; tests of fitting
+    // the window choose their own.
+    use_offscreen_screen(LARGE_OFFSCREEN_SCREEN);
     QStandardPaths::setTestModeEnabled(true);
     // The threads the program runs, so that what is tested is what ships.
     use_plain_event_loops_in_threads();

@@ -21,8 +21,8 @@ private:
 };
 
 // Sets what every test program needs before its QApplication exists: the
-// offscreen platform unless one was chosen, and the event loops the program's
-// own threads run.
+// offscreen platform with a large screen unless another platform was chosen,
+// the standard paths' test mode, and the event loops the program's own threads run.
 void prepare_test_environment();
 
 // Writes bytes to a file, creating folders on the way; fails the test on error.

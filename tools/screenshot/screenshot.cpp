@@ -3,6 +3,7 @@
 //
 //   pwk_screenshot LEVEL OUTPUT.png [CELL_SIZE] [COL,ROW]
 #include "level_widget.h"
+#include "offscreen_screen.h"
 #include "platform.h"
 #include "prefs.h"
 #include "pwkeditor.h"
@@ -18,8 +19,8 @@
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // On a desktop-sized screen, so the window shows the cell size asked for.
+    use_offscreen_screen(LARGE_OFFSCREEN_SCREEN);
     use_plain_event_loops_in_threads();
     // A settings store of its own: the picture must not depend on, or touch, the user's.
     QStandardPaths::setTestModeEnabled(true);

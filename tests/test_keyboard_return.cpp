@@ -1,0 +1,338 @@
+// After a menu or a dialog closes, the next tool key acts on the canvas. Tried
+// offscreen with events sent the way the window system sends them, and for
+// real: the program on an X server of its own, driven by xdotool, which also
+// shows the window fitting that screen and the level file named on its
+// command line opened.
+#include "canvas_geometry.h"
+#include "dialog_seam.h"
+#include "level_widget.h"
+#include "prefs.h"
+#include "pwkeditor.h"
+#include "recovery_file.h"
+#include "scripted_dialogs.h"
+#include "test_support.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QDir>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QWindow>
+
+namespace {
+
+QAction *menu_title(PWKEditor &editor, const QString &title)
+{
+    for (QAction *action : editor.menuBar()->actions())
+        if (action->text() == title)
+            return action;
+    return nullptr;
+}
+
+} // namespace
+
+class TestKeyboardReturn : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void tool_key_acts_after_a_menu_closed_with_escape_data();
+    void tool_key_acts_after_a_menu_closed_with_escape();
+    void moving_along_the_menu_bar_keeps_the_menus_open();
+    void tool_key_acts_after_a_dialog_closed();
+    void real_program_on_a_display();
+
+private:
+    // A press and release of the left button at `at` in the window, as the window system sends them.
+    void click_window(QPoint at);
+    // A key pressed and released, delivered where the window system delivers it:
+    // to the open menu if one is, else to the window's focus.
+    void type_key(Qt::Key key);
+    CellType tool() const { return _editor->current_cell_type; }
+
+    std::unique_ptr<TempSettingsStore> _store;
+    std::unique_ptr<PWKEditor> _editor;
+    ulong _timestamp = 1000000;
+};
+
+void TestKeyboardReturn::initTestCase()
+{
+    init_pixmaps();
+}
+
+void TestKeyboardReturn::init()
+{
+    _store = std::make_unique<TempSettingsStore>();
+    _editor = std::make_unique<PWKEditor>();
+    _editor->set_dialog_seam(std::make_unique<ScriptedDialogs>());
+    _editor->show();
+    QVERIFY(QTest::qWaitForWindowActive(_editor.get()));
+    _editor->_level_widget->setFocus();
+    QCOMPARE(QApplication::focusWidget(), _editor->_level_widget);
+    _timestamp += 100000;
+}
+
+void TestKeyboardReturn::cleanup()
+{
+    _editor.reset();
+    _store.reset();
+}
+
+void TestKeyboardReturn::click_window(QPoint at)
+{
+    QWindow *window = _editor->windowHandle();
+    for (const auto &[type, held] : {std::pair{QEvent::MouseButtonPress, Qt::MouseButtons(Qt::LeftButton)},
+                                     std::pair{QEvent::MouseButtonRelease, Qt::MouseButtons()}}) {
+        _timestamp += 60;
+        qt_handleMouseEvent(window, at, window->mapToGlobal(at), held, Qt::LeftButton, type, {},
+                            int(_timestamp));
+    }
+    QCoreApplication::processEvents();
+}
+
+void TestKeyboardReturn::type_key(Qt::Key key)
+{
+    QWidget *popup = QApplication::activePopupWidget();
+    QWindow *target = popup ? popup->windowHandle() : _editor->windowHandle();
+    QTest::keyClick(target, key, Qt::NoModifier);
+    QCoreApplication::processEvents();
+}
+
+void TestKeyboardReturn::tool_key_acts_after_a_menu_closed_with_escape_data()
+{
+    QTest::addColumn<QString>("menu");
+    for (const char *menu : {"File", "Edit", "Size", "Recent", "Cloud", "Help"})
+        QTest::newRow(menu) << QString::fromLatin1(menu);
+}
+
+void TestKeyboardReturn::tool_key_acts_after_a_menu_closed_with_escape()
+{
+    QFETCH(QString, menu);
+    QAction *title = menu_title(*_editor, menu);
+    QVERIFY(title);
+    const QPoint at = _editor->menuBar()->mapTo(
+        _editor.get(), _editor->menuBar()->actionGeometry(title).center());
+    click_window(at);
+    QTRY_COMPARE(QApplication::activePopupWidget(), title->menu());
+
+    type_key(Qt::Key_Escape);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    QTRY_COMPARE(QApplication::focusWidget(), _editor->_level_widget);
+
+    // "t" is the crate's key; it acts on release.
+    QCOMPARE(tool(), BAR);
+    type_key(Qt::Key_T);
+    QCOMPARE(tool(), CRATE);
+}
+
+void TestKeyboardReturn::moving_along_the_menu_bar_keeps_the_menus_open()
+{
+    QAction *file = menu_title(*_editor, QStringLiteral("File"));
+    QAction *edit = menu_title(*_editor, QStringLiteral("Edit"));
+    click_window(_editor->menuBar()->mapTo(_editor.get(),
+                                           _editor->menuBar()->actionGeometry(file).center()));
+    QTRY_COMPARE(QApplication::activePopupWidget(), file->menu());
+    // The arrow key moves to the next menu: the closing of the first must not
+    // take the keyboard from the second.
+    type_key(Qt::Key_Right);
+    QTRY_COMPARE(QApplication::activePopupWidget(), edit->menu());
+    QTest::qWait(50);
+    QCOMPARE(QApplication::activePopupWidget(), edit->menu());
+    type_key(Qt::Key_Escape);
+    QTRY_COMPARE(QApplication::focusWidget(), _editor->_level_widget);
+    type_key(Qt::Key_E);
+    QCOMPARE(tool(), ERASER);
+}
+
+void TestKeyboardReturn::tool_key_acts_after_a_dialog_closed()
+{
+    // The real modal run of Help › Keyboard Shortcuts, closed with Escape.
+    _editor->set_dialog_seam(std::make_unique<DialogSeam>());
+    QAction *help = menu_title(*_editor, QStringLiteral("Help"));
+    QAction *shortcuts = nullptr;
+    for (QAction *entry : help->menu()->actions())
+        if (entry->text() == u"Keyboard Shortcuts")
+            shortcuts = entry;
+    QVERIFY(shortcuts);
+    // Escape, once the dialog is up, from inside its modal run.
+    bool closed = false;
+    QTimer closer;
+    closer.setInterval(20);
+    connect(&closer, &QTimer::timeout, this, [&] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        if (!dialog || !dialog->isVisible())
+            return;
+        closer.stop();
+        QTest::keyClick(dialog->windowHandle(), Qt::Key_Escape);
+        closed = true;
+    });
+    closer.start();
+    click_window(_editor->menuBar()->mapTo(_editor.get(),
+                                           _editor->menuBar()->actionGeometry(help).center()));
+    QTRY_COMPARE(QApplication::activePopupWidget(), help->menu());
+    QWidget *popup = QApplication::activePopupWidget();
+    const QPoint entry = static_cast<QMenu *>(popup)->actionGeometry(shortcuts).center();
+    QTest::mouseClick(popup->windowHandle(), Qt::LeftButton, {}, entry);
+    QTRY_VERIFY(closed);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    // A window manager makes the window active again; this platform has none.
+    _editor->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(_editor.get()));
+    QTRY_COMPARE(QApplication::focusWidget(), _editor->_level_widget);
+    type_key(Qt::Key_T);
+    QCOMPARE(tool(), CRATE);
+}
+
+// --- The real program on an X server of its own. --------------------------------------
+
+namespace {
+
+// A home of its own: settings, data folder, and the level the program is given.
+struct Home {
+    QTemporaryDir dir;
+    QString path(const QString &name) const { return dir.filePath(name); }
+    QString recovery() const { return path(QStringLiteral("data/Harrowmoor/PWKEditor/recovery")); }
+};
+
+// The level text of this editor's unsaved copy, once it holds `wanted`.
+QString recovered_text(const QString &folder)
+{
+    const QStringList copies =
+        QDir(folder).entryList({QStringLiteral("*.pwkrecovery")}, QDir::Files);
+    if (copies.size() != 1)
+        return {};
+    const RecoveryRead read = decode_recovery(read_file(QDir(folder).filePath(copies[0])));
+    return read.ok ? read.snapshot.level_text : QString();
+}
+
+// The level text of the sample level with cells set, as the writer writes it.
+QString level_rows(const QList<std::tuple<int, int, char>> &cells)
+{
+    QStringList rows;
+    for (int row = 0; row < 18; ++row)
+        rows << QString(29, u' ') + u'X';
+    rows[10][10] = u'D';
+    rows[10][14] = u'P';
+    rows[2][2] = u'G';
+    for (const auto &[col, row, code] : cells)
+        rows[row][col] = QLatin1Char(code);
+    return rows.join(u'\n') + u'\n';
+}
+
+} // namespace
+
+void TestKeyboardReturn::real_program_on_a_display()
+{
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+    if (xvfb.isEmpty() || xdotool.isEmpty())
+        QSKIP("needs Xvfb and xdotool");
+    Home home;
+    // Large is stored; on this screen only Small fits.
+    write_file(home.path(QStringLiteral("config/Harrowmoor/PWKEditor.conf")),
+               "[General]\neditor-size=40\n");
+    const QString trailer = QStringLiteral("bonusTimer=180\nsurvivalBonus=100\n");
+    write_file(home.path(QStringLiteral("levels/given.txt")), (level_rows({}) + trailer).toUtf8());
+
+    QProcess x_server;
+    x_server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                          QStringLiteral("0"), QStringLiteral("1280x800x24"),
+                          QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    QVERIFY(QTest::qWaitFor([&] { return x_server.canReadLine(); }, 10000));
+    const QString display = u':' + QString::fromLatin1(x_server.readLine().trimmed());
+    auto stop_x = qScopeGuard([&] {
+        x_server.kill();
+        x_server.waitForFinished(5000);
+    });
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home.path(QStringLiteral("home")));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home.path(QStringLiteral("data")));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.dir.path());
+    env.insert(QStringLiteral("DISPLAY"), display);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    auto xdo = [&](const QStringList &args) {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(xdotool, args);
+        p.waitForFinished(10000);
+        return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    };
+
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.setWorkingDirectory(home.path(QStringLiteral("levels")));
+    // Named as a person would in that folder.
+    program.start(QCoreApplication::applicationDirPath() + QStringLiteral("/pwkeditor"),
+                  {QStringLiteral("given.txt")});
+    QVERIFY(program.waitForStarted(10000));
+    auto stop_program = qScopeGuard([&] {
+        program.kill();
+        program.waitForFinished(10000);
+    });
+    // The file is open once the title names it.
+    QString window;
+    QVERIFY(QTest::qWaitFor([&] {
+        window = xdo({QStringLiteral("search"), QStringLiteral("--name"),
+                      QStringLiteral("given.txt \u2013 Plumwick Level Editor")}).section(u'\n', 0, 0);
+        return !window.isEmpty();
+    }, 15000));
+    // Small, the largest size whose window fits 1280 × 800.
+    const QString geometry = xdo({QStringLiteral("getwindowgeometry"), window});
+    QVERIFY2(geometry.contains(QStringLiteral("Geometry: 1162x")), qPrintable(geometry));
+
+    xdo({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    auto click = [&](int x, int y) {
+        xdo({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(x),
+             QString::number(y), QStringLiteral("click"), QStringLiteral("1")});
+        QTest::qWait(300);
+    };
+    auto key = [&](const QString &name) {
+        xdo({QStringLiteral("key"), QStringLiteral("--window"), window, name});
+        QTest::qWait(300);
+    };
+
+    // The program's windows on the screen: the main one, and a menu or a dialog.
+    const QString pid = QString::number(program.processId());
+    auto windows_shown = [&](int n) {
+        return QTest::qWaitFor([&] {
+            return xdo({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                        QStringLiteral("--pid"), pid})
+                       .split(u'\n', Qt::SkipEmptyParts)
+                       .size()
+                   == n;
+        }, 10000);
+    };
+
+    // The File menu, at the left of the menu bar, opened and closed with Escape;
+    // then "t" (crate) and a click in cell (5, 4): cells of 20 pixels below a
+    // menu bar of about 22.
+    click(15, 10);
+    QVERIFY(windows_shown(2));
+    key(QStringLiteral("Escape"));
+    QVERIFY(windows_shown(1));
+    key(QStringLiteral("t"));
+    click(110, 112);
+    // Ctrl+O's file dialog, closed with Escape; then "k" (key) and cell (7, 4).
+    key(QStringLiteral("ctrl+o"));
+    QVERIFY(windows_shown(2));
+    key(QStringLiteral("Escape"));
+    QVERIFY(windows_shown(1));
+    key(QStringLiteral("k"));
+    click(150, 112);
+
+    const QString wanted = level_rows({{5, 4, '@'}, {7, 4, 'y'}}) + trailer;
+    QVERIFY2(QTest::qWaitFor([&] { return recovered_text(home.recovery()) == wanted; }, 15000),
+             qPrintable(recovered_text(home.recovery())));
+}
+
+PWK_TEST_MAIN(TestKeyboardReturn)
+
+#include "test_keyboard_return.moc"
