@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 
 #include <array>
 #include <memory>
@@ -204,6 +205,60 @@ void LevelWidget::paint_shape_preview(QPainter &painter, int cs, const QRect &cl
     }
 }
 
+namespace {
+
+// The pixels an outline of `cells` covers: two rings from the grid lines around
+// the cells inwards, so it stays on the cells' own pixels and their border lines.
+QRegion outline_region(const QRect &cells, int cs)
+{
+    if (cells.isEmpty())
+        return {};
+    const QRect outer(cells.x() * cs, cells.y() * cs, cells.width() * cs + 1,
+                      cells.height() * cs + 1);
+    return QRegion(outer).subtracted(QRegion(outer.adjusted(2, 2, -2, -2)));
+}
+
+} // namespace
+
+void LevelWidget::replace_outline(QRect &outline, const QRect &cells)
+{
+    const QRect shown = cells.intersected(QRect(0, 0, GRID_WIDTH, GRID_HEIGHT));
+    if (shown == outline)
+        return;
+    const int cs = _cell_size();
+    update(outline_region(outline, cs) + outline_region(shown, cs));
+    outline = shown;
+}
+
+void LevelWidget::set_captured_outline(const QRect &cells)
+{
+    replace_outline(_captured, cells);
+}
+
+void LevelWidget::set_stamp_footprint(const QRect &cells)
+{
+    replace_outline(_footprint, cells);
+}
+
+void LevelWidget::paint_outline(QPainter &painter, int cs, const QRect &cells, bool dashed)
+{
+    // Dashes of black and white read on the sky, on tiles and on the cover alike,
+    // as a selection does elsewhere; the landing place is drawn plain blue.
+    const QRect pixels(cells.x() * cs, cells.y() * cs, cells.width() * cs, cells.height() * cs);
+    QPen white(QColor(255, 255, 255), 1, Qt::CustomDashLine);
+    white.setDashPattern({4, 4});
+    painter.setBrush(Qt::NoBrush);
+    for (int inset = 0; inset < 2; ++inset) {
+        const QRect ring = pixels.adjusted(inset, inset, -inset, -inset);
+        painter.setPen(QPen(dashed ? QColor(0, 0, 0) : QColor(20, 70, 160), 1));
+        painter.drawRect(ring);
+        if (dashed) {
+            painter.setPen(white);
+            painter.drawRect(ring);
+        }
+    }
+}
+
 void LevelWidget::set_marked_cells(std::vector<CellPos> cells)
 {
     // The old outlines go as well as the new ones come; each stays inside its cell.
@@ -272,6 +327,10 @@ void LevelWidget::paintEvent(QPaintEvent *event)
     if (!_preview) {
         if (!_shape_cells.empty())
             paint_shape_preview(painter, cs, clip);
+        if (!_footprint.isEmpty())
+            paint_outline(painter, cs, _footprint, false);
+        if (!_captured.isEmpty())
+            paint_outline(painter, cs, _captured, true);
         if (!_marked.empty())
             paint_problem_cells(painter, cs, _marked);
         _paint_key_area(painter, cs, clip);
