@@ -43,6 +43,18 @@ QList<Row> expected_rows()
         {"Edit", "Redo", QKeySequence(QKeySequence::Redo).toString(QKeySequence::PortableText)},
         {"Edit", sep, ""},
         {"Edit", "Replace All\u2026", ""},
+        {"Edit", sep, ""},
+        // The platform's own keys come first (Ctrl+X here), as the menu shows them.
+        {"Edit", "Cut", QKeySequence(QKeySequence::Cut).toString(QKeySequence::PortableText)},
+        {"Edit", "Copy", QKeySequence(QKeySequence::Copy).toString(QKeySequence::PortableText)},
+        {"Edit", "Paste", QKeySequence(QKeySequence::Paste).toString(QKeySequence::PortableText)},
+        {"Edit", "Delete", QKeySequence(QKeySequence::Delete).toString(QKeySequence::PortableText)},
+        {"Edit", sep, ""},
+        {"Edit", "Mirror Stamp Left\u2013Right", ""},
+        {"Edit", "Mirror Stamp Top\u2013Bottom", ""},
+        {"Edit", "Mirror Level Left\u2013Right", ""},
+        {"Edit", sep, ""},
+        {"Edit", "Stamp Skips Empty Cells", ""},
         {"Size", "Use Small Window Size", ""},
         {"Size", "Use Normal Window Size", ""},
         {"Size", "Use Large Window Size", ""},
@@ -84,7 +96,7 @@ private slots:
 
     void menus_in_order();
     void entries_match_the_table();
-    void no_entry_is_checkable();
+    void only_the_stamp_toggle_is_checkable();
     void cloud_menu_is_the_stored_one();
     void entry_runs_its_command_data();
     void entry_runs_its_command();
@@ -142,11 +154,15 @@ void TestMenus::entries_match_the_table()
         QVERIFY2(!r.label.contains(QLatin1String("...")), qPrintable(r.label));
 }
 
-void TestMenus::no_entry_is_checkable()
+// The Size entries show no mark for the size in use; the one toggle is the stamp's.
+void TestMenus::only_the_stamp_toggle_is_checkable()
 {
+    QStringList checkable;
     for (QAction *bar_action : editor->menuBar()->actions())
         for (QAction *a : bar_action->menu()->actions())
-            QVERIFY2(!a->isCheckable(), qPrintable(a->text()));
+            if (a->isCheckable())
+                checkable << a->text();
+    QCOMPARE(checkable, QStringList{"Stamp Skips Empty Cells"});
 }
 
 void TestMenus::cloud_menu_is_the_stored_one()

@@ -19,6 +19,7 @@ std::unique_ptr<QSettings> g_store;
 const QString CHOOSER_DIR_KEY = QStringLiteral("ChooserDir");
 const QString USER_ID_KEY = QStringLiteral("UserId");
 const QString CELL_SIZE_KEY = QStringLiteral("editor-size");
+const QString STAMP_SKIPS_EMPTY_KEY = QStringLiteral("StampSkipsEmptyCells");
 
 // Indices this large cannot be followed by another; treating them as bad keeps
 // "highest + 1" from overflowing.
@@ -194,6 +195,8 @@ QString get_user_id() { return get_string(USER_ID_KEY); }
 void set_user_id(const QString &user_id) { set_string(USER_ID_KEY, user_id); }
 int get_cell_size() { return get_int(CELL_SIZE_KEY, 20); }
 void set_cell_size(int cell_size) { set_int(CELL_SIZE_KEY, cell_size); }
+bool get_stamp_skips_empty() { return get_int(STAMP_SKIPS_EMPTY_KEY, 0) != 0; }
+void set_stamp_skips_empty(bool skips) { set_int(STAMP_SKIPS_EMPTY_KEY, skips ? 1 : 0); }
 
 QString normalised_path(const QString &path)
 {

@@ -34,6 +34,9 @@ QString get_user_id();
 void set_user_id(const QString &user_id);
 int get_cell_size();               // whatever integer is stored; 20 when none
 void set_cell_size(int cell_size);
+// Whether a stamp leaves the level's cells under its empty cells as they are; off when none.
+bool get_stamp_skips_empty();
+void set_stamp_skips_empty(bool skips);
 
 // The recent-files list: keys "RecentFile2" followed by a decimal index, the
 // higher the newer; values are absolute, normalised paths.

@@ -84,6 +84,7 @@ void PWKEditor::_build_menus()
     _build_undo_actions(edit);
     edit->addSeparator();
     _add_action(edit, QStringLiteral("Replace All\u2026"), [this] { _action_replace_all(); });
+    _build_stamp_actions(edit);
 
     QMenu *size = bar->addMenu(QStringLiteral("Size"));
     _add_action(size, QStringLiteral("Use Small Window Size"), [this] { _action_small_size(); });
