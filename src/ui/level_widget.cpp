@@ -140,18 +140,27 @@ void LevelWidget::show_change(const LevelChange &change)
 
 void LevelWidget::repaint_cells(const std::vector<CellPos> &cells)
 {
-    // A few cells repaint one by one; a long stroke undone repaints the box around it.
-    constexpr std::size_t one_by_one = 64;
-    if (cells.size() <= one_by_one) {
-        for (const CellPos &cell : cells)
-            repaint_cell(cell.col, cell.row);
+    if (cells.empty())
+        return;
+    // One repaint request: the cell size is read once for all of its cells.
+    const int cs = _cell_size();
+    int left = GRID_WIDTH, top = GRID_HEIGHT, right = -1, bottom = -1;
+    for (const CellPos &cell : cells) {
+        left = std::min(left, cell.col);
+        right = std::max(right, cell.col);
+        top = std::min(top, cell.row);
+        bottom = std::max(bottom, cell.row);
+    }
+    // Cells that fill their box (a stamp moved on, a rectangle grown) repaint it
+    // in one request, as does a long stroke undone; a few others one by one, so
+    // the box's other cells are not drawn for nothing.
+    const std::size_t box_cells = std::size_t(right - left + 1) * std::size_t(bottom - top + 1);
+    if (box_cells == cells.size() || cells.size() > 64) {
+        update(QRect(left * cs, top * cs, (right - left + 1) * cs, (bottom - top + 1) * cs));
         return;
     }
-    QRect box;
-    const int cs = _cell_size();
     for (const CellPos &cell : cells)
-        box = box.united(cell_rect(cell.col, cell.row, cs));
-    update(box);
+        update(cell_rect(cell.col, cell.row, cs));
 }
 
 void LevelWidget::set_shape_preview(const std::vector<CellEdit> &cells)
@@ -183,24 +192,43 @@ void LevelWidget::set_shape_preview(const std::vector<CellEdit> &cells)
     repaint_cells(changed);
 }
 
-void LevelWidget::paint_shape_preview(QPainter &painter, int cs, const QRect &clip)
+const QPixmap &LevelWidget::preview_tile(CellType kind, int cs)
 {
+    if (cs != _preview_tiles_cs) {
+        _preview_tiles.fill(QPixmap());
+        _preview_tiles_cs = cs;
+    }
+    QPixmap &tile = _preview_tiles[kind];
+    if (!tile.isNull())
+        return tile;
     // The sky washes over what the cell holds now, and the coming tile shows
     // through it half strong: clearly a change not yet made. Grid lines stay.
-    const QColor wash(83, 157, 208, 170);
+    // Made once, so a preview cell costs one blend rather than a fill, a
+    // scaled tile and a change of opacity.
+    QImage look(cs, cs, QImage::Format_ARGB32_Premultiplied);
+    look.fill(Qt::transparent);
+    QPainter painter(&look);
+    painter.fillRect(1, 1, cs - 1, cs - 1, QColor(83, 157, 208, 170));
+    if (kind != EMPTY) {
+        painter.setOpacity(0.6);
+        paint_tile(painter, level_widget::cell_pixmap(kind), QRect(0, 0, cs, cs));
+    }
+    painter.end();
+    tile = QPixmap::fromImage(std::move(look));
+    return tile;
+}
+
+void LevelWidget::paint_shape_preview(QPainter &painter, int cs, const QRect &clip)
+{
     const CellRange range = cell_range(clip, cs);
     for (int col = range.sx; col < range.ex; ++col) {
         for (int row = range.sy; row < range.ey; ++row) {
             const CellType kind = _shape_kinds[col][row];
             if (kind == INVALID)
                 continue;
-            const QRect cell = cell_rect(col, row, cs);
-            painter.fillRect(cell.adjusted(1, 1, 0, 0), wash);
-            if (kind == EMPTY)
-                continue;
-            painter.setOpacity(0.6);
-            draw_tile(painter, kind, cell);
-            painter.setOpacity(1.0);
+            painter.drawPixmap(cell_rect(col, row, cs).topLeft(), preview_tile(kind, cs));
+            if (kind != EMPTY)
+                ++_tiles_drawn;
         }
     }
 }
@@ -209,35 +237,39 @@ namespace {
 
 // The pixels an outline of `cells` covers: two rings from the grid lines around
 // the cells inwards, so it stays on the cells' own pixels and their border lines.
-QRegion outline_region(const QRect &cells, int cs)
+QRegion outline_region(const QRect &cells, int cs, bool whole)
 {
     if (cells.isEmpty())
         return {};
     const QRect outer(cells.x() * cs, cells.y() * cs, cells.width() * cs + 1,
                       cells.height() * cs + 1);
+    if (whole)
+        return outer;
     return QRegion(outer).subtracted(QRegion(outer.adjusted(2, 2, -2, -2)));
 }
 
 } // namespace
 
-void LevelWidget::replace_outline(QRect &outline, const QRect &cells)
+void LevelWidget::replace_outline(QRect &outline, const QRect &cells, bool whole)
 {
     const QRect shown = cells.intersected(QRect(0, 0, GRID_WIDTH, GRID_HEIGHT));
     if (shown == outline)
         return;
     const int cs = _cell_size();
-    update(outline_region(outline, cs) + outline_region(shown, cs));
+    update(outline_region(outline, cs, whole) + outline_region(shown, cs, whole));
     outline = shown;
 }
 
 void LevelWidget::set_captured_outline(const QRect &cells)
 {
-    replace_outline(_captured, cells);
+    replace_outline(_captured, cells, false);
 }
 
 void LevelWidget::set_stamp_footprint(const QRect &cells)
 {
-    replace_outline(_footprint, cells);
+    // The preview inside changes as well, mostly; two plain boxes make a region
+    // cheaper to paint than two rings and the cells between them.
+    replace_outline(_footprint, cells, true);
 }
 
 void LevelWidget::paint_outline(QPainter &painter, int cs, const QRect &cells, bool dashed)

@@ -84,7 +84,9 @@ private:
     void show_change(const LevelChange &change);
     void repaint_cells(const std::vector<CellPos> &cells);
     void paint_shape_preview(QPainter &painter, int cs, const QRect &clip);
-    void replace_outline(QRect &outline, const QRect &cells);
+    const QPixmap &preview_tile(CellType kind, int cs);
+    // `whole`: the cells inside are repainted too, as when a stamp's preview moves on.
+    void replace_outline(QRect &outline, const QRect &cells, bool whole);
     static void paint_outline(QPainter &painter, int cs, const QRect &cells, bool dashed);
     void _adjust_blank_cols();
     void draw_tile(QPainter &painter, int cell, const QRect &target);
@@ -101,6 +103,9 @@ private:
     quint32 _shape_generation = 0;
     QRect _captured;
     QRect _footprint;
+    // Each kind's see-through look at the cell size it was made for.
+    std::array<QPixmap, CELL_TYPE_COUNT> _preview_tiles;
+    int _preview_tiles_cs = 0;
     bool _preview = false;
     int _width = MIN_WIDTH;
     Grid _grid;
