@@ -198,9 +198,12 @@ const QPixmap &LevelWidget::preview_tile(CellType kind, int cs)
         _preview_tiles.fill(QPixmap());
         _preview_tiles_cs = cs;
     }
+    const QPixmap *source = level_widget::cell_pixmap(kind);
+    const qint64 source_key = source ? source->cacheKey() : 0;
     QPixmap &tile = _preview_tiles[kind];
-    if (!tile.isNull())
+    if (!tile.isNull() && _preview_sources[kind] == source_key)
         return tile;
+    _preview_sources[kind] = source_key;
     // The sky washes over what the cell holds now, and the coming tile shows
     // through it half strong: clearly a change not yet made. Grid lines stay.
     // Made once, so a preview cell costs one blend rather than a fill, a
@@ -211,7 +214,7 @@ const QPixmap &LevelWidget::preview_tile(CellType kind, int cs)
     painter.fillRect(1, 1, cs - 1, cs - 1, QColor(83, 157, 208, 170));
     if (kind != EMPTY) {
         painter.setOpacity(0.6);
-        paint_tile(painter, level_widget::cell_pixmap(kind), QRect(0, 0, cs, cs));
+        paint_tile(painter, source, QRect(0, 0, cs, cs));
     }
     painter.end();
     tile = QPixmap::fromImage(std::move(look));

@@ -103,8 +103,10 @@ private:
     quint32 _shape_generation = 0;
     QRect _captured;
     QRect _footprint;
-    // Each kind's see-through look at the cell size it was made for.
+    // Each kind's see-through look at the cell size it was made for, and the
+    // tile image it was made from.
     std::array<QPixmap, CELL_TYPE_COUNT> _preview_tiles;
+    std::array<qint64, CELL_TYPE_COUNT> _preview_sources{};
     int _preview_tiles_cs = 0;
     bool _preview = false;
     int _width = MIN_WIDTH;
