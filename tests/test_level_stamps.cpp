@@ -310,7 +310,8 @@ void TestLevelStamps::mirror_table_pairs_match_the_image_names()
         QCOMPARE(mirrored(pair.a, pair.axis), pair.b);
         QCOMPARE(mirrored(pair.b, pair.axis), pair.a);
         // The other axis leaves both alone.
-        const Mirror across = pair.axis == Mirror::LeftRight ? Mirror::TopBottom : Mirror::LeftRight;
+        const Mirror across =
+            pair.axis == Mirror::LeftRight ? Mirror::TopBottom : Mirror::LeftRight;
         QCOMPARE(mirrored(pair.a, across), pair.a);
         QCOMPARE(mirrored(pair.b, across), pair.b);
         paired << pair.a << pair.b;
@@ -436,8 +437,8 @@ void TestLevelStamps::read_text_data()
                                             << QStringList{}
                                             << "Cannot paste: line 1 holds U+1F43B, which is no "
                                                "tile code";
-    QTest::newRow("X inside a row") << "*X*" << QStringList{}
-                                    << "Cannot paste: \"X\" ends a row, and line 1 goes on after it";
+    QTest::newRow("X inside a row")
+        << "*X*" << QStringList{} << "Cannot paste: \"X\" ends a row, and line 1 goes on after it";
     QTest::newRow("a space lost at the start of the first line")
         << "*X\n**X" << QStringList{}
         << "Cannot paste: the rows are not a rectangle: line 1 has 1 cell, line 2 has 2";

@@ -391,7 +391,8 @@ void TestStamps::quick_second_click_places_nothing_more()
     right_drag({0, 3}, {2, 3});
     const int steps = stack().count();
     click({10, 6});
-    send(QEvent::MouseButtonPress, centre(10, 6) + QPoint(1, 0), Qt::LeftButton, Qt::LeftButton, 30);
+    send(QEvent::MouseButtonPress, centre(10, 6) + QPoint(1, 0), Qt::LeftButton, Qt::LeftButton,
+         30);
     send(QEvent::MouseButtonRelease, centre(10, 6) + QPoint(1, 0), {}, Qt::LeftButton);
     QCOMPARE(rows(6, 6), QStringList{"        *|#"});
     QCOMPARE(stack().count(), steps + 1);
@@ -408,7 +409,8 @@ void TestStamps::limit_reached_is_told()
     QCOMPARE(status(), QStringLiteral("Bunny limit 50 reached: 0 of 2 cells placed"));
     QCOMPARE(editor_->_undo_action->text(), QStringLiteral("Undo Place Stamp"));
     // Once the message has gone, the stamp's own line is back.
-    QTRY_COMPARE_WITH_TIMEOUT(status(), QStringLiteral("Stamp 3 \u00d7 1: click to place, Esc to drop"),
+    QTRY_COMPARE_WITH_TIMEOUT(status(),
+                              QStringLiteral("Stamp 3 \u00d7 1: click to place, Esc to drop"),
                               CanvasGestures::REPORT_MS + 2000);
 }
 
@@ -580,8 +582,8 @@ void TestStamps::clipboard_round_trip()
     QCOMPARE(editor_->current_cell_type, BAR);
     // Delete needs captured cells.
     key(Qt::Key_Delete);
-    QCOMPARE(status(), QStringLiteral("Nothing to delete: right-drag over the grid to capture a part "
-                                      "of the level"));
+    QCOMPARE(status(), QStringLiteral("Nothing to delete: right-drag over the grid to capture a "
+                                      "part of the level"));
     QCOMPARE(rows(5, 6), (QStringList{"          * @", "           |#"}));
 }
 
@@ -693,8 +695,8 @@ void TestStamps::mirror_commands()
 {
     // Without a stamp the stamp's mirrors say how to get one.
     edit_entry(QStringLiteral("Mirror Stamp Top\u2013Bottom"))->trigger();
-    QCOMPARE(status(), QStringLiteral("No stamp to mirror: right-drag over the grid to capture one, "
-                                      "or paste one with Ctrl+V"));
+    QCOMPARE(status(), QStringLiteral("No stamp to mirror: right-drag over the grid to capture "
+                                      "one, or paste one with Ctrl+V"));
 
     set_level({"", "<*n", "k  "});
     right_drag({0, 1}, {2, 2});
@@ -835,7 +837,8 @@ void TestStamps::stamp_keys_are_listed_in_the_reference()
     QStringList lines;
     QTreeWidget *menus = reference.menu_keys();
     for (int i = 0; i < menus->topLevelItemCount(); ++i)
-        lines << menus->topLevelItem(i)->text(0) + QLatin1Char('|') + menus->topLevelItem(i)->text(1);
+        lines << menus->topLevelItem(i)->text(0) + QLatin1Char('|')
+                     + menus->topLevelItem(i)->text(1);
     for (const char *line : {"Ctrl+X|Edit \u203a Cut", "Ctrl+C|Edit \u203a Copy",
                              "Ctrl+V|Edit \u203a Paste", "Del|Edit \u203a Delete",
                              "Backspace|Edit \u203a Delete"})

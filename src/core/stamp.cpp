@@ -168,7 +168,9 @@ StampReading read_stamp_text(QStringView text)
         }
         for (qsizetype at = 0; at < line.size(); ++at) {
             char32_t c = line[at].unicode();
-            if (line[at].isHighSurrogate() && at + 1 < line.size() && line[at + 1].isLowSurrogate()) {
+            const bool pair = line[at].isHighSurrogate() && at + 1 < line.size()
+                              && line[at + 1].isLowSurrogate();
+            if (pair) {
                 c = QChar::surrogateToUcs4(line[at], line[at + 1]);
                 ++at;
             }
@@ -178,9 +180,10 @@ StampReading read_stamp_text(QStringView text)
                         cannot(QStringLiteral("\"X\" ends a row, and line %1 goes on after it")
                                    .arg(row.line))};
             if (kind == INVALID)
-                return {std::nullopt, cannot(QStringLiteral("line %1 holds %2, which is no tile code")
-                                                 .arg(row.line)
-                                                 .arg(character_name(c)))};
+                return {std::nullopt,
+                        cannot(QStringLiteral("line %1 holds %2, which is no tile code")
+                                   .arg(row.line)
+                                   .arg(character_name(c)))};
             if (int(row.cells.size()) == GRID_WIDTH)
                 return {std::nullopt,
                         cannot(QStringLiteral("line %1 is more than %2 cells long, and a level "

@@ -359,8 +359,9 @@ void CanvasGestures::show_status()
                + size_text(std::abs(_to.col - _from.col) + 1, std::abs(_to.row - _from.row) + 1);
     } else if (_mode == Mode::Capturing) {
         const QRect cells = captured_rect(_document.level(), _pick, _to);
-        text = cells.isEmpty() ? QStringLiteral("Capture: beyond the level's width")
-                               : QStringLiteral("Capture ") + size_text(cells.width(), cells.height());
+        text = cells.isEmpty()
+                   ? QStringLiteral("Capture: beyond the level's width")
+                   : QStringLiteral("Capture ") + size_text(cells.width(), cells.height());
     } else if (_mode == Mode::Moving && _moved) {
         const QRect cells = _stamps.captured();
         text = QStringLiteral("Move ") + size_text(cells.width(), cells.height());

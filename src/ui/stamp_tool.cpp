@@ -180,7 +180,8 @@ void StampTool::refresh()
         const CellPos top_left{cells.left() + _move_to.col - _move_from.col,
                                cells.top() + _move_to.row - _move_from.row};
         _canvas.set_shape_preview(plan_move(level, cells, top_left, _empties).edits);
-        _canvas.set_stamp_footprint(QRect(top_left.col, top_left.row, cells.width(), cells.height()));
+        _canvas.set_stamp_footprint(
+            QRect(top_left.col, top_left.row, cells.width(), cells.height()));
         return;
     }
     const CellPos top_left = top_left_at(*_pointer);
