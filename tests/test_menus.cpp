@@ -44,6 +44,18 @@ QList<Row> expected_rows()
         {"Edit", sep, ""},
         {"Edit", "Replace All\u2026", ""},
         {"Edit", "Show Problems", ""},
+        {"Edit", sep, ""},
+        // The platform's own keys come first (Ctrl+X here), as the menu shows them.
+        {"Edit", "Cut", QKeySequence(QKeySequence::Cut).toString(QKeySequence::PortableText)},
+        {"Edit", "Copy", QKeySequence(QKeySequence::Copy).toString(QKeySequence::PortableText)},
+        {"Edit", "Paste", QKeySequence(QKeySequence::Paste).toString(QKeySequence::PortableText)},
+        {"Edit", "Delete", QKeySequence(QKeySequence::Delete).toString(QKeySequence::PortableText)},
+        {"Edit", sep, ""},
+        {"Edit", "Mirror Stamp Left\u2013Right", ""},
+        {"Edit", "Mirror Stamp Top\u2013Bottom", ""},
+        {"Edit", "Mirror Level Left\u2013Right", ""},
+        {"Edit", sep, ""},
+        {"Edit", "Stamp Skips Empty Cells", ""},
         {"Size", "Use Small Window Size", ""},
         {"Size", "Use Normal Window Size", ""},
         {"Size", "Use Large Window Size", ""},
@@ -86,7 +98,7 @@ private slots:
 
     void menus_in_order();
     void entries_match_the_table();
-    void only_the_size_entries_are_checkable();
+    void only_the_size_entries_and_the_stamp_toggle_are_checkable();
     void cloud_menu_is_the_stored_one();
     void entry_runs_its_command_data();
     void entry_runs_its_command();
@@ -144,11 +156,17 @@ void TestMenus::entries_match_the_table()
         QVERIFY2(!r.label.contains(QLatin1String("...")), qPrintable(r.label));
 }
 
-void TestMenus::only_the_size_entries_are_checkable()
+// The Size entries show the size in use; the one other toggle is the stamp's.
+void TestMenus::only_the_size_entries_and_the_stamp_toggle_are_checkable()
 {
+    QStringList checkable;
     for (QAction *bar_action : editor->menuBar()->actions())
         for (QAction *a : bar_action->menu()->actions())
-            QVERIFY2(a->isCheckable() == (bar_action->text() == u"Size"), qPrintable(a->text()));
+            if (a->isCheckable())
+                checkable << bar_action->text() + u'|' + a->text();
+    QCOMPARE(checkable, (QStringList{"Edit|Stamp Skips Empty Cells", "Size|Use Small Window Size",
+                                     "Size|Use Normal Window Size", "Size|Use Large Window Size",
+                                     "Size|Fit to Screen"}));
 }
 
 void TestMenus::cloud_menu_is_the_stored_one()

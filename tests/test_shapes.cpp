@@ -717,7 +717,9 @@ void TestShapes::gestures_are_listed_in_the_reference_and_the_readme()
     for (int i = 0; i < reference.mouse_gestures()->topLevelItemCount(); ++i)
         shown << reference.mouse_gestures()->topLevelItem(i)->text(0);
     QCOMPARE(shown, (QStringList{"Click", "Drag", "Shift + drag", "Ctrl + drag",
-                                 "Ctrl+Shift + click", "Right click", "Escape"}));
+                                 "Ctrl+Shift + click", "Right click", "Right drag",
+                                 "Click, holding a stamp", "Drag inside the captured cells",
+                                 "Escape"}));
 }
 
 PWK_TEST_MAIN(TestShapes)

@@ -106,3 +106,9 @@ CellType next_tool_for_key(CellType current, int key, const QString &text)
     }
     return current;
 }
+
+bool is_tool_key(int key, const QString &text)
+{
+    // INVALID is in no table, so any key that reaches a tool moves away from it.
+    return next_tool_for_key(INVALID, key, text) != INVALID;
+}

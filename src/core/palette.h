@@ -54,3 +54,5 @@ extern const std::array<CycleKey, 14> cycles;
 // The tool after a key release: `key` is the Qt key code, `text` the event's
 // text. Returns `current` when the key selects nothing.
 CellType next_tool_for_key(CellType current, int key, const QString &text);
+// Whether the key's release picks a tool at all (Space, Tab, a single or a cycle key).
+bool is_tool_key(int key, const QString &text);

@@ -20,6 +20,7 @@ const QString CHOOSER_DIR_KEY = QStringLiteral("ChooserDir");
 const QString USER_ID_KEY = QStringLiteral("UserId");
 const QString CELL_SIZE_KEY = QStringLiteral("editor-size");
 const QString FIT_TO_SCREEN_KEY = QStringLiteral("editor-size-fit");
+const QString STAMP_SKIPS_EMPTY_KEY = QStringLiteral("StampSkipsEmptyCells");
 
 // Indices this large cannot be followed by another; treating them as bad keeps
 // "highest + 1" from overflowing.
@@ -205,6 +206,8 @@ void set_fit_to_screen(bool fit)
     else
         remove(FIT_TO_SCREEN_KEY);
 }
+bool get_stamp_skips_empty() { return get_int(STAMP_SKIPS_EMPTY_KEY, 0) != 0; }
+void set_stamp_skips_empty(bool skips) { set_int(STAMP_SKIPS_EMPTY_KEY, skips ? 1 : 0); }
 
 QString normalised_path(const QString &path)
 {

@@ -39,6 +39,9 @@ void set_cell_size(int cell_size);
 // read; while fitting, it holds the size last fitted.
 bool get_fit_to_screen();
 void set_fit_to_screen(bool fit);
+// Whether a stamp leaves the level's cells under its empty cells as they are; off when none.
+bool get_stamp_skips_empty();
+void set_stamp_skips_empty(bool skips);
 
 // The recent-files list: keys "RecentFile2" followed by a decimal index, the
 // higher the newer; values are absolute, normalised paths.

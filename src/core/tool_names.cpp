@@ -2,6 +2,8 @@
 
 #include "palette.h"
 
+#include <QStringList>
+
 #include <array>
 
 namespace {
@@ -131,4 +133,13 @@ QString limit_reached_text(const PlacementTally &tally)
         .arg(limit_reached_text(tally.kind))
         .arg(tally.placed)
         .arg(tally.wanted);
+}
+
+QString limit_reached_text(const std::vector<PlacementTally> &tallies)
+{
+    QStringList refused;
+    for (const PlacementTally &tally : tallies)
+        if (tally.refused())
+            refused << limit_reached_text(tally);
+    return refused.join(QStringLiteral("; "));
 }

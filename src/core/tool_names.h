@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <vector>
+
 // What the designer reads about a tool: its name and the key that reaches it.
 // The keys come from the same tables the key handler steps through (palette.h).
 
@@ -19,3 +21,5 @@ QString tool_caption(CellType tool);
 QString limit_reached_text(CellType kind);
 // "Bunny limit 50 reached: 12 of 30 cells placed"; for a single cell, the limit alone.
 QString limit_reached_text(const PlacementTally &tally);
+// The refused ones of `tallies`, each as above, joined by "; "; empty when none was refused.
+QString limit_reached_text(const std::vector<PlacementTally> &tallies);

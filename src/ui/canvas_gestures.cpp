@@ -21,6 +21,11 @@ QString modifier_text(Qt::KeyboardModifiers modifiers, QKeySequence::SequenceFor
     return text;
 }
 
+QString size_text(int width, int height)
+{
+    return QStringLiteral("%1 \u00d7 %2").arg(width).arg(height);
+}
+
 constexpr Qt::KeyboardModifiers LINE = Qt::ShiftModifier;
 constexpr Qt::KeyboardModifiers RECTANGLE = Qt::ControlModifier;
 constexpr Qt::KeyboardModifiers FILL = Qt::ControlModifier | Qt::ShiftModifier;
@@ -43,13 +48,24 @@ std::vector<GestureHelp> gesture_reference(QKeySequence::SequenceFormat format)
          QStringLiteral("Fill: the cells of the clicked kind joined to it at their sides take the tool")},
         {QStringLiteral("Right click"),
          QStringLiteral("Eyedropper: the cell's kind becomes the tool (an empty cell picks the Eraser)")},
+        {QStringLiteral("Right drag"),
+         QStringLiteral("Captures the rectangle as a stamp, which then follows the pointer")},
+        {QStringLiteral("Click, holding a stamp"),
+         QStringLiteral("Puts the stamp down; its bear or door moves the level's own")},
+        {QStringLiteral("Drag inside the captured cells"),
+         QStringLiteral("Moves them, leaving empty cells behind")},
         {QStringLiteral("Escape"),
-         QStringLiteral("Takes back the line or rectangle being drawn, as does a press of another button")},
+         QStringLiteral("Takes back the line, rectangle or move being drawn, as does a press of "
+                        "another button; else drops the stamp")},
     };
 }
 
 CanvasGestures::CanvasGestures(LevelDocument &document, LevelWidget &canvas, QObject *parent)
-    : QObject(parent), _document(document), _canvas(canvas), _report_timer(new QTimer(this))
+    : QObject(parent),
+      _document(document),
+      _canvas(canvas),
+      _stamps(document, canvas),
+      _report_timer(new QTimer(this))
 {
     _report_timer->setSingleShot(true);
     _report_timer->setInterval(REPORT_MS);
@@ -58,9 +74,10 @@ CanvasGestures::CanvasGestures(LevelDocument &document, LevelWidget &canvas, QOb
         show_status();
     });
     // An undo in the middle of a shape: the preview follows the level as it is now.
-    connect(&_document, &LevelDocument::level_changed, this, [this] {
+    connect(&_document, &LevelDocument::level_changed, this, [this](const LevelChange &change) {
         if (_mode == Mode::Shape)
             update_preview();
+        _stamps.level_changed(change.whole);
     });
 }
 
@@ -68,20 +85,37 @@ void CanvasGestures::press(CellPos cell, Qt::MouseButton button, Qt::KeyboardMod
                            CellType tool)
 {
     if (button != Qt::LeftButton) {
-        // Another button takes a shape back; a stroke goes on as if nothing happened.
-        if (_mode == Mode::Shape) {
+        // Another button takes a shape, a capture or a move back; a stroke goes
+        // on as if nothing happened.
+        if (_mode == Mode::Shape || _mode == Mode::Capturing || _mode == Mode::Moving) {
             cancel();
         } else if (!_document.stroke().active && button == Qt::RightButton) {
             _mode = Mode::Picking;
-            _pick = cell;
+            _pick = _to = cell;
         } else {
             _mode = Mode::Idle;
         }
         return;
     }
+    if (_mode == Mode::Capturing) {
+        cancel();
+        return;
+    }
     if (_mode == Mode::Shape)
         end_shape();
     _mode = Mode::Idle;
+    if (_stamps.holding()) {
+        // Held, a stamp takes every left press: on its own cells to move them,
+        // anywhere else to be put down.
+        if (_stamps.grabs(cell)) {
+            _mode = Mode::Moving;
+            _from = _to = cell;
+            _moved = false;
+        } else {
+            report(_stamps.place(cell));
+        }
+        return;
+    }
     const Qt::KeyboardModifiers held = modifiers & FILL;
     if (held == FILL)
         report(_document.fill(cell, tool));
@@ -95,21 +129,45 @@ void CanvasGestures::press(CellPos cell, Qt::MouseButton button, Qt::KeyboardMod
 
 void CanvasGestures::move(CellPos cell, Qt::MouseButtons held)
 {
-    if (!(held & Qt::LeftButton)) {
+    switch (_mode) {
+    case Mode::Shape:
         // The release went elsewhere (another window took the pointer): the
         // shape was never finished, so nothing is made of it.
-        if (_mode == Mode::Shape)
+        if (!(held & Qt::LeftButton)) {
             cancel();
+        } else if (cell != _to) {
+            _to = cell;
+            update_preview();
+        }
         return;
-    }
-    if (_mode == Mode::Shape) {
-        if (cell == _to)
-            return;
-        _to = cell;
-        update_preview();
+    case Mode::Picking:
+    case Mode::Capturing:
+        if (!(held & Qt::RightButton)) {
+            cancel();
+        } else if (cell != _to) {
+            // Away from the pressed cell, a right press is a capture, no pick.
+            _mode = Mode::Capturing;
+            _to = cell;
+            _stamps.show_capture(_pick, _to);
+            show_status();
+        }
         return;
+    case Mode::Moving:
+        if (!(held & Qt::LeftButton)) {
+            cancel();
+        } else if (cell != _to) {
+            _to = cell;
+            _moved = true;
+            _stamps.show_move(_from, _to);
+            show_status();
+        }
+        return;
+    case Mode::Idle:
+        break;
     }
-    _document.drag_to(cell.col, cell.row);
+    if (held & Qt::LeftButton)
+        _document.drag_to(cell.col, cell.row);
+    _stamps.point_at(_over_grid ? std::optional<CellPos>(cell) : std::nullopt);
 }
 
 void CanvasGestures::release(CellPos cell, Qt::MouseButton button)
@@ -117,28 +175,77 @@ void CanvasGestures::release(CellPos cell, Qt::MouseButton button)
     const Mode mode = _mode;
     _mode = Mode::Idle;
     _document.end_stroke();
-    if (mode == Mode::Shape) {
+    switch (mode) {
+    case Mode::Shape:
         end_shape();
         if (button == Qt::LeftButton)
             report(_document.draw_shape(_shape, _from, cell, _tool));
         return;
-    }
-    // A right click, not a drag: the pointer is still in the cell it was pressed on.
-    if (mode == Mode::Picking && button == Qt::RightButton && cell == _pick) {
-        const CellType kind = _document.level().grid[cell.col][cell.row];
-        const CellType tool = kind == EMPTY ? ERASER : kind;
-        if (tool >= 0 && tool < PALETTE_SIZE)
-            emit tool_picked(tool);
+    case Mode::Capturing:
+        if (button != Qt::RightButton) {
+            _mode = mode;
+            return;
+        }
+        if (_stamps.capture(_pick, cell))
+            _report.clear(); // the new stamp's own line is what matters now
+        else
+            report(QStringLiteral("Nothing to capture: the cells beyond the level's width are "
+                                  "not part of it"));
+        show_status();
+        return;
+    case Mode::Moving:
+        if (button != Qt::LeftButton) {
+            _mode = mode;
+            return;
+        }
+        if (_moved)
+            _stamps.move(_from, cell);
+        else
+            report(_stamps.place(cell));
+        show_status();
+        return;
+    case Mode::Picking:
+        // A right click, not a drag: the pointer is still in the cell it was pressed on.
+        if (button == Qt::RightButton && cell == _pick) {
+            const CellType kind = _document.level().grid[cell.col][cell.row];
+            const CellType tool = kind == EMPTY ? ERASER : kind;
+            if (tool >= 0 && tool < PALETTE_SIZE)
+                emit tool_picked(tool);
+        }
+        return;
+    case Mode::Idle:
+        return;
     }
 }
 
 bool CanvasGestures::cancel()
 {
-    const bool shape = _mode == Mode::Shape;
-    if (shape)
-        end_shape();
+    const Mode mode = _mode;
     _mode = Mode::Idle;
-    return shape;
+    if (mode == Mode::Shape)
+        end_shape();
+    else if (mode == Mode::Capturing)
+        _stamps.cancel_capture();
+    else if (mode == Mode::Moving)
+        _stamps.cancel_move();
+    show_status();
+    return mode == Mode::Shape || mode == Mode::Capturing || mode == Mode::Moving;
+}
+
+void CanvasGestures::escape()
+{
+    if (!cancel())
+        drop_stamp();
+}
+
+void CanvasGestures::drop_stamp()
+{
+    if (_mode == Mode::Capturing || _mode == Mode::Moving)
+        cancel();
+    if (!_stamps.holding())
+        return;
+    _stamps.drop();
+    show_status();
 }
 
 void CanvasGestures::start_shape(Shape shape, CellPos cell, CellType tool)
@@ -167,6 +274,8 @@ void CanvasGestures::hover(bool over_grid, Qt::KeyboardModifiers modifiers)
 {
     _over_grid = over_grid;
     _modifiers = modifiers;
+    if (!over_grid && _mode == Mode::Idle)
+        _stamps.point_at(std::nullopt);
     show_status();
 }
 
@@ -178,23 +287,89 @@ void CanvasGestures::modifiers_changed(Qt::KeyboardModifiers modifiers)
 
 void CanvasGestures::report(const PlacementTally &tally)
 {
-    if (!tally.refused())
+    if (tally.refused())
+        report(limit_reached_text(tally));
+}
+
+void CanvasGestures::report(const std::vector<PlacementTally> &tallies)
+{
+    report(limit_reached_text(tallies));
+}
+
+void CanvasGestures::report(const QString &text)
+{
+    if (text.isEmpty())
         return;
-    _report = limit_reached_text(tally);
+    _report = text;
     _report_timer->start();
     show_status();
+}
+
+void CanvasGestures::copy()
+{
+    cancel();
+    report(_stamps.copy());
+}
+
+void CanvasGestures::cut()
+{
+    cancel();
+    report(_stamps.cut());
+}
+
+void CanvasGestures::paste()
+{
+    cancel();
+    const QString refused = _stamps.paste();
+    if (refused.isEmpty())
+        _report.clear();
+    report(refused);
+    show_status();
+}
+
+void CanvasGestures::erase()
+{
+    cancel();
+    report(_stamps.erase());
+}
+
+void CanvasGestures::mirror_stamp(Mirror axis)
+{
+    cancel();
+    if (!_stamps.holding()) {
+        report(QStringLiteral("No stamp to mirror: right-drag over the grid to capture one, or "
+                              "paste one with %1")
+                   .arg(QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText)));
+        return;
+    }
+    _stamps.mirror(axis);
+}
+
+void CanvasGestures::mirror_level()
+{
+    cancel();
+    _stamps.mirror_level();
 }
 
 void CanvasGestures::show_status()
 {
     QString text;
     if (_mode == Mode::Shape) {
-        text = QStringLiteral("%1 %2 \u00d7 %3")
-                   .arg(_shape == Shape::Line ? QStringLiteral("Line") : QStringLiteral("Rectangle"))
-                   .arg(std::abs(_to.col - _from.col) + 1)
-                   .arg(std::abs(_to.row - _from.row) + 1);
+        text = (_shape == Shape::Line ? QStringLiteral("Line ") : QStringLiteral("Rectangle "))
+               + size_text(std::abs(_to.col - _from.col) + 1, std::abs(_to.row - _from.row) + 1);
+    } else if (_mode == Mode::Capturing) {
+        const QRect cells = captured_rect(_document.level(), _pick, _to);
+        text = cells.isEmpty()
+                   ? QStringLiteral("Capture: beyond the level's width")
+                   : QStringLiteral("Capture ") + size_text(cells.width(), cells.height());
+    } else if (_mode == Mode::Moving && _moved) {
+        const QRect cells = _stamps.captured();
+        text = QStringLiteral("Move ") + size_text(cells.width(), cells.height());
     } else if (!_report.isEmpty()) {
         text = _report;
+    } else if (_stamps.holding()) {
+        text = QStringLiteral("Stamp ") + size_text(_stamps.stamp().width, _stamps.stamp().height)
+               + QStringLiteral(": click to place, Esc to drop");
     } else if (_over_grid) {
         const Qt::KeyboardModifiers held = _modifiers & FILL;
         const QString what = held == FILL        ? QStringLiteral("fill")

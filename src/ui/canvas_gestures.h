@@ -4,6 +4,7 @@
 #include "cell_types.h"
 #include "level_model.h"
 #include "level_shapes.h"
+#include "stamp_tool.h"
 
 #include <QKeySequence>
 #include <QObject>
@@ -26,8 +27,10 @@ std::vector<GestureHelp> gesture_reference(QKeySequence::SequenceFormat format);
 
 // What the mouse does on the grid: the press and drag of the current tool,
 // lines and rectangles drawn with a modifier held and previewed until the button
-// is let go, the fill, and the eyedropper on a right click. The window hands it
-// the grid's presses, moves and releases; the palette's presses stay the window's.
+// is let go, the fill, the eyedropper on a right click, and stamps: a right drag
+// captures one, a click puts it down, a drag from inside the captured cells
+// moves them. The window hands it the grid's presses, moves and releases; the
+// palette's presses stay the window's.
 class CanvasGestures : public QObject {
     Q_OBJECT
 public:
@@ -38,9 +41,13 @@ public:
                CellType tool);
     void move(CellPos cell, Qt::MouseButtons held);
     void release(CellPos cell, Qt::MouseButton button);
-    // Ends whatever is under way and makes nothing of it (Escape, a press on the
-    // palette). True when a line or rectangle was taken back.
+    // Ends whatever is under way and makes nothing of it (a press on the
+    // palette). True when a line, rectangle, capture or move was taken back.
     bool cancel();
+    // Escape: takes back what is under way, or else drops the stamp.
+    void escape();
+    // A tool was chosen: the plain tool again.
+    void drop_stamp();
 
     // The pointer is over the grid, or not, with these modifiers held: the status
     // text names what a left press would draw.
@@ -49,7 +56,19 @@ public:
     // A counted kind that did not fit: "Bunny limit 50 reached: 12 of 30 cells
     // placed", for a few seconds.
     void report(const PlacementTally &tally);
+    void report(const std::vector<PlacementTally> &tallies);
+    // Anything else to tell for a few seconds; nothing when empty.
+    void report(const QString &text);
 
+    // The stamp commands of the Edit menu, each told in the status bar.
+    void copy();
+    void cut();
+    void paste();
+    void erase();
+    void mirror_stamp(Mirror axis);
+    void mirror_level();
+
+    StampTool &stamps() { return _stamps; }
     bool shape_under_way() const { return _mode == Mode::Shape; }
     const QString &status_text() const { return _status; }
 
@@ -61,7 +80,7 @@ signals:
     void status_changed(const QString &text);
 
 private:
-    enum class Mode { Idle, Shape, Picking };
+    enum class Mode { Idle, Shape, Picking, Capturing, Moving };
 
     void start_shape(Shape shape, CellPos cell, CellType tool);
     void update_preview();
@@ -76,6 +95,8 @@ private:
     CellPos _from;
     CellPos _to;
     CellPos _pick;
+    bool _moved = false; // a press on the captured cells has become a drag
+    StampTool _stamps;
     bool _over_grid = false;
     Qt::KeyboardModifiers _modifiers;
     QString _report;

@@ -107,6 +107,35 @@ PlacementTally LevelDocument::replace_all(CellType find, CellType put)
     return apply(plan_replace(_level, find, put), QStringLiteral("Replace All"));
 }
 
+void LevelDocument::apply(const StampPlan &plan, const QString &name)
+{
+    const LevelStep step(*this, LevelStep::Cells, name);
+    apply_edits(_level, plan.edits);
+}
+
+std::vector<PlacementTally> LevelDocument::place_stamp(const Stamp &stamp, CellPos top_left,
+                                                       EmptyCells empties)
+{
+    StampPlan plan = plan_stamp(_level, stamp, top_left, empties);
+    apply(plan, QStringLiteral("Place Stamp"));
+    return std::move(plan.tallies);
+}
+
+void LevelDocument::move_cells(const QRect &from, CellPos to, EmptyCells empties)
+{
+    apply(plan_move(_level, from, to, empties), QStringLiteral("Move"));
+}
+
+void LevelDocument::erase_cells(const QRect &cells, const QString &name)
+{
+    apply(plan_erase(_level, cells), name);
+}
+
+void LevelDocument::mirror_level()
+{
+    apply(plan_mirror_level(_level), QStringLiteral("Mirror Level Left\u2013Right"));
+}
+
 void LevelDocument::set_property(QStringView key, int value)
 {
     // Within the limits dialog's step it is part of that step; on its own it

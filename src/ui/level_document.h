@@ -3,6 +3,7 @@
 #include "level_commands.h"
 #include "level_model.h"
 #include "level_shapes.h"
+#include "stamp_plans.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -54,6 +55,14 @@ public:
     PlacementTally draw_shape(Shape shape, CellPos press, CellPos release, CellType tool);
     PlacementTally fill(CellPos at, CellType tool);
     PlacementTally replace_all(CellType find, CellType put);
+    // A stamp put down ("Place Stamp"), captured cells moved ("Move") or emptied
+    // ("Delete", "Cut" as named), the level mirrored ("Mirror Level Left–Right"):
+    // one step each. A stamp reports each counted class it put.
+    std::vector<PlacementTally> place_stamp(const Stamp &stamp, CellPos top_left,
+                                            EmptyCells empties);
+    void move_cells(const QRect &from, CellPos to, EmptyCells empties);
+    void erase_cells(const QRect &cells, const QString &name);
+    void mirror_level();
     void set_property(QStringView key, int value);
     void clear_all();
     void clear_fill(CellType fill);
@@ -85,6 +94,7 @@ signals:
 
 private:
     PlacementTally apply(const ShapePlan &plan, const QString &name);
+    void apply(const StampPlan &plan, const QString &name);
 
     LevelModel _level;
     QString _current_file;

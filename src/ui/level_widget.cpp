@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 
 #include <array>
 #include <memory>
@@ -140,18 +141,27 @@ void LevelWidget::show_change(const LevelChange &change)
 
 void LevelWidget::repaint_cells(const std::vector<CellPos> &cells)
 {
-    // A few cells repaint one by one; a long stroke undone repaints the box around it.
-    constexpr std::size_t one_by_one = 64;
-    if (cells.size() <= one_by_one) {
-        for (const CellPos &cell : cells)
-            repaint_cell(cell.col, cell.row);
+    if (cells.empty())
+        return;
+    // One repaint request: the cell size is read once for all of its cells.
+    const int cs = _cell_size();
+    int left = GRID_WIDTH, top = GRID_HEIGHT, right = -1, bottom = -1;
+    for (const CellPos &cell : cells) {
+        left = std::min(left, cell.col);
+        right = std::max(right, cell.col);
+        top = std::min(top, cell.row);
+        bottom = std::max(bottom, cell.row);
+    }
+    // Cells that fill their box (a stamp moved on, a rectangle grown) repaint it
+    // in one request, as does a long stroke undone; a few others one by one, so
+    // the box's other cells are not drawn for nothing.
+    const std::size_t box_cells = std::size_t(right - left + 1) * std::size_t(bottom - top + 1);
+    if (box_cells == cells.size() || cells.size() > 64) {
+        update(QRect(left * cs, top * cs, (right - left + 1) * cs, (bottom - top + 1) * cs));
         return;
     }
-    QRect box;
-    const int cs = _cell_size();
     for (const CellPos &cell : cells)
-        box = box.united(cell_rect(cell.col, cell.row, cs));
-    update(box);
+        update(cell_rect(cell.col, cell.row, cs));
 }
 
 void LevelWidget::set_shape_preview(const std::vector<CellEdit> &cells)
@@ -183,24 +193,104 @@ void LevelWidget::set_shape_preview(const std::vector<CellEdit> &cells)
     repaint_cells(changed);
 }
 
-void LevelWidget::paint_shape_preview(QPainter &painter, int cs, const QRect &clip)
+const QPixmap &LevelWidget::preview_tile(CellType kind, int cs)
 {
+    if (cs != _preview_tiles_cs) {
+        _preview_tiles.fill(QPixmap());
+        _preview_tiles_cs = cs;
+    }
+    const QPixmap *source = level_widget::cell_pixmap(kind);
+    const qint64 source_key = source ? source->cacheKey() : 0;
+    QPixmap &tile = _preview_tiles[kind];
+    if (!tile.isNull() && _preview_sources[kind] == source_key)
+        return tile;
+    _preview_sources[kind] = source_key;
     // The sky washes over what the cell holds now, and the coming tile shows
     // through it half strong: clearly a change not yet made. Grid lines stay.
-    const QColor wash(83, 157, 208, 170);
+    // Made once, so a preview cell costs one blend rather than a fill, a
+    // scaled tile and a change of opacity.
+    QImage look(cs, cs, QImage::Format_ARGB32_Premultiplied);
+    look.fill(Qt::transparent);
+    QPainter painter(&look);
+    painter.fillRect(1, 1, cs - 1, cs - 1, QColor(83, 157, 208, 170));
+    if (kind != EMPTY) {
+        painter.setOpacity(0.6);
+        paint_tile(painter, source, QRect(0, 0, cs, cs));
+    }
+    painter.end();
+    tile = QPixmap::fromImage(std::move(look));
+    return tile;
+}
+
+void LevelWidget::paint_shape_preview(QPainter &painter, int cs, const QRect &clip)
+{
     const CellRange range = cell_range(clip, cs);
     for (int col = range.sx; col < range.ex; ++col) {
         for (int row = range.sy; row < range.ey; ++row) {
             const CellType kind = _shape_kinds[col][row];
             if (kind == INVALID)
                 continue;
-            const QRect cell = cell_rect(col, row, cs);
-            painter.fillRect(cell.adjusted(1, 1, 0, 0), wash);
-            if (kind == EMPTY)
-                continue;
-            painter.setOpacity(0.6);
-            draw_tile(painter, kind, cell);
-            painter.setOpacity(1.0);
+            painter.drawPixmap(cell_rect(col, row, cs).topLeft(), preview_tile(kind, cs));
+            if (kind != EMPTY)
+                ++_tiles_drawn;
+        }
+    }
+}
+
+namespace {
+
+// The pixels an outline of `cells` covers: two rings from the grid lines around
+// the cells inwards, so it stays on the cells' own pixels and their border lines.
+QRegion outline_region(const QRect &cells, int cs, bool whole)
+{
+    if (cells.isEmpty())
+        return {};
+    const QRect outer(cells.x() * cs, cells.y() * cs, cells.width() * cs + 1,
+                      cells.height() * cs + 1);
+    if (whole)
+        return outer;
+    return QRegion(outer).subtracted(QRegion(outer.adjusted(2, 2, -2, -2)));
+}
+
+} // namespace
+
+void LevelWidget::replace_outline(QRect &outline, const QRect &cells, bool whole)
+{
+    const QRect shown = cells.intersected(QRect(0, 0, GRID_WIDTH, GRID_HEIGHT));
+    if (shown == outline)
+        return;
+    const int cs = _cell_size();
+    update(outline_region(outline, cs, whole) + outline_region(shown, cs, whole));
+    outline = shown;
+}
+
+void LevelWidget::set_captured_outline(const QRect &cells)
+{
+    replace_outline(_captured, cells, false);
+}
+
+void LevelWidget::set_stamp_footprint(const QRect &cells)
+{
+    // The preview inside changes as well, mostly; two plain boxes make a region
+    // cheaper to paint than two rings and the cells between them.
+    replace_outline(_footprint, cells, true);
+}
+
+void LevelWidget::paint_outline(QPainter &painter, int cs, const QRect &cells, bool dashed)
+{
+    // Dashes of black and white read on the sky, on tiles and on the cover alike,
+    // as a selection does elsewhere; the landing place is drawn plain blue.
+    const QRect pixels(cells.x() * cs, cells.y() * cs, cells.width() * cs, cells.height() * cs);
+    QPen white(QColor(255, 255, 255), 1, Qt::CustomDashLine);
+    white.setDashPattern({4, 4});
+    painter.setBrush(Qt::NoBrush);
+    for (int inset = 0; inset < 2; ++inset) {
+        const QRect ring = pixels.adjusted(inset, inset, -inset, -inset);
+        painter.setPen(QPen(dashed ? QColor(0, 0, 0) : QColor(20, 70, 160), 1));
+        painter.drawRect(ring);
+        if (dashed) {
+            painter.setPen(white);
+            painter.drawRect(ring);
         }
     }
 }
@@ -281,6 +371,10 @@ void LevelWidget::paintEvent(QPaintEvent *event)
     if (!_preview) {
         if (!_shape_cells.empty())
             paint_shape_preview(painter, cs, clip);
+        if (!_footprint.isEmpty())
+            paint_outline(painter, cs, _footprint, false);
+        if (!_captured.isEmpty())
+            paint_outline(painter, cs, _captured, true);
         if (!_marked.empty())
             paint_problem_cells(painter, cs, _marked);
         _paint_key_area(painter, cs, clip);

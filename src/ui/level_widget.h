@@ -53,6 +53,13 @@ public:
     // are repainted.
     void set_shape_preview(const std::vector<CellEdit> &cells);
     const std::vector<CellPos> &shape_preview_cells() const { return _shape_cells; }
+    // The captured cells of a stamp, outlined in dashes until replaced; an empty
+    // rectangle takes the outline away. Only the outlines' pixels are repainted.
+    void set_captured_outline(const QRect &cells);
+    const QRect &captured_outline() const { return _captured; }
+    // Where a held stamp would land, outlined; an empty rectangle: nowhere.
+    void set_stamp_footprint(const QRect &cells);
+    const QRect &stamp_footprint() const { return _footprint; }
 
     void set_preview_width(int width);
     void set_grid_cell(int col, int row, CellType cell_type);
@@ -80,6 +87,10 @@ private:
     void show_change(const LevelChange &change);
     void repaint_cells(const std::vector<CellPos> &cells);
     void paint_shape_preview(QPainter &painter, int cs, const QRect &clip);
+    const QPixmap &preview_tile(CellType kind, int cs);
+    // `whole`: the cells inside are repainted too, as when a stamp's preview moves on.
+    void replace_outline(QRect &outline, const QRect &cells, bool whole);
+    static void paint_outline(QPainter &painter, int cs, const QRect &cells, bool dashed);
     void _adjust_blank_cols();
     void draw_tile(QPainter &painter, int cell, const QRect &target);
     static void paint_problem_cells(QPainter &painter, int cs, const std::vector<CellPos> &cells);
@@ -93,6 +104,13 @@ private:
     std::vector<CellPos> _shape_cells;
     std::array<quint32, GRID_WIDTH * GRID_HEIGHT> _shape_stamp{};
     quint32 _shape_generation = 0;
+    QRect _captured;
+    QRect _footprint;
+    // Each kind's see-through look at the cell size it was made for, and the
+    // tile image it was made from.
+    std::array<QPixmap, CELL_TYPE_COUNT> _preview_tiles;
+    std::array<qint64, CELL_TYPE_COUNT> _preview_sources{};
+    int _preview_tiles_cs = 0;
     bool _preview = false;
     int _width = MIN_WIDTH;
     int _editor_cell_size = DEFAULT_CELL_SIZE;

@@ -252,6 +252,15 @@ public:
     void _build_gestures();
     void _action_replace_all();
 
+    // --- Stamps: Edit › Cut, Copy, Paste, Delete, the mirrors and the empty-cell toggle.
+public:
+    // Appended to the Edit menu, after Replace All….
+    void _build_stamp_actions(QMenu *edit);
+    QAction *_skip_empty_action = nullptr; // "Stamp Skips Empty Cells", remembered
+    void _action_skip_empty_cells();
+    // A tool was chosen in the palette, with a key or the eyedropper: the stamp goes.
+    void _tool_chosen();
+
     // --- Undo and redo. ------------------------------------------------------------------
 public:
     // Edit menu: Undo and Redo, after a separator.

@@ -62,8 +62,8 @@ void PWKEditor::_on_mouse_press(QMouseEvent *event)
 
 void PWKEditor::_on_mouse_move(QMouseEvent *event)
 {
-    if (!(event->buttons() & Qt::LeftButton) && !_gestures->shape_under_way())
-        return;
+    // Every move: a stamp follows the pointer with no button held, a capture
+    // goes on with the right one.
     const QPointF pos = event->position();
     const auto [col, row] = _grid_pos(whole_pixel(pos.x()), whole_pixel(pos.y()));
     _gestures->move({col, row}, event->buttons());
@@ -80,10 +80,10 @@ void PWKEditor::_on_key_press(QKeyEvent *event)
 {
     // Tools change on release. The canvas's filter swallows the press, which
     // also keeps Tab from moving the focus off the canvas. Escape takes back a
-    // shape being drawn.
+    // shape being drawn, or drops the stamp.
     _gestures->modifiers_changed(modifiers_after(event));
     if (event->key() == Qt::Key_Escape)
-        _gestures->cancel();
+        _gestures->escape();
 }
 
 CellType PWKEditor::_toggle_cell(int col, int row)
@@ -96,6 +96,8 @@ void PWKEditor::_on_key_release(QKeyEvent *event)
     _gestures->modifiers_changed(modifiers_after(event));
     if (_is_chord_release(event))
         return;
+    if (is_tool_key(event->key(), event->text()))
+        _tool_chosen();
     const CellType next = next_tool_for_key(current_cell_type, event->key(), event->text());
     if (next == current_cell_type)
         return;
@@ -109,6 +111,8 @@ bool PWKEditor::_key_area_click(int mx, int my)
     if (my <= key_offset(cs))
         return false;
     const int index = palette_index_at(mx, my, cs);
+    if (index >= 0)
+        _tool_chosen();
     if (index >= 0 && CellType(index) != current_cell_type) {
         current_cell_type = CellType(index);
         _repaint_key();

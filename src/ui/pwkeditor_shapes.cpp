@@ -6,13 +6,17 @@
 #include "level_widget.h"
 #include "replace_all_dialog.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QStatusBar>
 
 void PWKEditor::_build_gestures()
 {
     _gestures = new CanvasGestures(*_document, *_level_widget, this);
+    if (_skip_empty_action && _skip_empty_action->isChecked())
+        _gestures->stamps().set_empty_cells(EmptyCells::Skip);
     connect(_gestures, &CanvasGestures::tool_picked, this, [this](CellType tool) {
+        _tool_chosen();
         if (tool == current_cell_type)
             return;
         current_cell_type = tool;

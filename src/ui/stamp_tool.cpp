@@ -1,0 +1,243 @@
+#include "stamp_tool.h"
+
+#include "level_document.h"
+#include "level_widget.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+#include <algorithm>
+
+namespace {
+
+const QString CAPTURE_HINT =
+    QStringLiteral("right-drag over the grid to capture a part of the level");
+
+QString size_of(const Stamp &stamp)
+{
+    return QStringLiteral("%1 \u00d7 %2").arg(stamp.width).arg(stamp.height);
+}
+
+QRect footprint(const Stamp &stamp, CellPos top_left)
+{
+    return {top_left.col, top_left.row, stamp.width, stamp.height};
+}
+
+} // namespace
+
+StampTool::StampTool(LevelDocument &document, LevelWidget &canvas)
+    : _document(document), _canvas(canvas)
+{
+}
+
+QRect StampTool::captured() const
+{
+    return _captured.intersected(level_cells(_document.level()));
+}
+
+void StampTool::set_empty_cells(EmptyCells empties)
+{
+    _empties = empties;
+    refresh();
+}
+
+CellPos StampTool::top_left_at(CellPos pointer) const
+{
+    return {pointer.col - _grab.col, pointer.row - _grab.row};
+}
+
+void StampTool::set_captured(const QRect &cells)
+{
+    _captured = cells;
+    _canvas.set_captured_outline(captured());
+}
+
+void StampTool::show_capture(CellPos from, CellPos to)
+{
+    hide();
+    _canvas.set_captured_outline(captured_rect(_document.level(), from, to));
+}
+
+bool StampTool::capture(CellPos from, CellPos to)
+{
+    const QRect cells = captured_rect(_document.level(), from, to);
+    if (cells.isEmpty()) {
+        cancel_capture();
+        return false;
+    }
+    _stamp = capture_stamp(_document.level(), cells);
+    // Held where the release left the pointer, so the stamp first shows where it came from.
+    _grab = {std::clamp(to.col - cells.left(), 0, cells.width() - 1),
+             std::clamp(to.row - cells.top(), 0, cells.height() - 1)};
+    _moving = false;
+    set_captured(cells);
+    _pointer = to;
+    refresh();
+    return true;
+}
+
+void StampTool::cancel_capture()
+{
+    _canvas.set_captured_outline(captured());
+    refresh();
+}
+
+void StampTool::hold(Stamp stamp)
+{
+    _stamp = std::move(stamp);
+    _grab = {};
+    _moving = false;
+    set_captured({});
+    refresh();
+}
+
+void StampTool::drop()
+{
+    _stamp = {};
+    _moving = false;
+    set_captured({});
+    hide();
+}
+
+void StampTool::mirror(Mirror axis)
+{
+    _stamp = mirrored(_stamp, axis);
+    // The pointer keeps the cell it held, now on the other side.
+    if (axis == Mirror::LeftRight)
+        _grab.col = _stamp.width - 1 - _grab.col;
+    else
+        _grab.row = _stamp.height - 1 - _grab.row;
+    refresh();
+}
+
+void StampTool::point_at(std::optional<CellPos> cell)
+{
+    // Followed even with no stamp held, so a pasted one shows at once where the pointer is.
+    if (cell == _pointer)
+        return;
+    _pointer = cell;
+    if (holding() && !_moving)
+        refresh();
+}
+
+std::vector<PlacementTally> StampTool::place(CellPos cell)
+{
+    _pointer = cell;
+    if (!holding())
+        return {};
+    return _document.place_stamp(_stamp, top_left_at(cell), _empties);
+}
+
+void StampTool::show_move(CellPos from, CellPos to)
+{
+    _moving = true;
+    _move_from = from;
+    _move_to = to;
+    _pointer = to;
+    refresh();
+}
+
+void StampTool::move(CellPos from, CellPos to)
+{
+    _moving = false;
+    _pointer = to;
+    const QRect cells = captured();
+    if (from == to || cells.isEmpty()) {
+        refresh();
+        return;
+    }
+    const CellPos top_left{cells.left() + to.col - from.col, cells.top() + to.row - from.row};
+    _document.move_cells(cells, top_left, _empties);
+    // Held now by the cell the move held, so the preview lies on the moved cells.
+    _grab = {from.col - cells.left(), from.row - cells.top()};
+    set_captured(cells.translated(to.col - from.col, to.row - from.row));
+    refresh();
+}
+
+void StampTool::cancel_move()
+{
+    _moving = false;
+    refresh();
+}
+
+void StampTool::level_changed(bool whole)
+{
+    // A load, a clear or a new width: the outlined cells are not the ones captured.
+    if (whole && !_captured.isEmpty())
+        set_captured({});
+    refresh();
+}
+
+void StampTool::refresh()
+{
+    if (!holding() || !_pointer) {
+        hide();
+        return;
+    }
+    const LevelModel &level = _document.level();
+    if (_moving) {
+        const QRect cells = captured();
+        const CellPos top_left{cells.left() + _move_to.col - _move_from.col,
+                               cells.top() + _move_to.row - _move_from.row};
+        _canvas.set_shape_preview(plan_move(level, cells, top_left, _empties).edits);
+        _canvas.set_stamp_footprint(
+            QRect(top_left.col, top_left.row, cells.width(), cells.height()));
+        return;
+    }
+    const CellPos top_left = top_left_at(*_pointer);
+    _canvas.set_shape_preview(plan_stamp(level, _stamp, top_left, _empties).edits);
+    _canvas.set_stamp_footprint(footprint(_stamp, top_left));
+}
+
+void StampTool::hide()
+{
+    _canvas.set_shape_preview({});
+    _canvas.set_stamp_footprint({});
+}
+
+QString StampTool::copy()
+{
+    if (!holding())
+        return QStringLiteral("Nothing to copy: ") + CAPTURE_HINT;
+    QGuiApplication::clipboard()->setText(stamp_text(_stamp));
+    return QStringLiteral("Copied %1 to the clipboard").arg(size_of(_stamp));
+}
+
+QString StampTool::cut()
+{
+    const QRect cells = captured();
+    if (cells.isEmpty())
+        return QStringLiteral("Nothing to cut: ") + CAPTURE_HINT;
+    QGuiApplication::clipboard()->setText(stamp_text(_stamp));
+    _document.erase_cells(cells, QStringLiteral("Cut"));
+    return QStringLiteral("Cut %1 to the clipboard").arg(size_of(_stamp));
+}
+
+QString StampTool::paste()
+{
+    StampReading reading = read_stamp_text(QGuiApplication::clipboard()->text());
+    if (!reading.stamp)
+        return reading.problem;
+    hold(std::move(*reading.stamp));
+    return {};
+}
+
+QString StampTool::erase()
+{
+    const QRect cells = captured();
+    if (cells.isEmpty())
+        return QStringLiteral("Nothing to delete: ") + CAPTURE_HINT;
+    _document.erase_cells(cells, QStringLiteral("Delete"));
+    return {};
+}
+
+void StampTool::mirror_level()
+{
+    const QRect cells = captured();
+    _document.mirror_level();
+    // The outline follows the cells it stood for.
+    if (!cells.isEmpty()) {
+        const int width = level_cells(_document.level()).width();
+        set_captured({width - 1 - cells.right(), cells.top(), cells.width(), cells.height()});
+    }
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "canvas_geometry.h"
+#include "stamp.h"
+#include "stamp_plans.h"
+
+#include <QRect>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+class LevelDocument;
+class LevelWidget;
+
+// The stamp a designer holds: the captured cells outlined on the canvas, the
+// stamp following the pointer as a see-through preview, and what it puts
+// down, moves, copies, cuts, pastes and mirrors. The canvas gestures hand it
+// the pointer; the commands return what the status bar should say.
+class StampTool {
+public:
+    StampTool(LevelDocument &document, LevelWidget &canvas);
+
+    bool holding() const { return !_stamp.empty(); }
+    const Stamp &stamp() const { return _stamp; }
+    // The captured cells within the level; empty for a stamp from the clipboard.
+    QRect captured() const;
+    EmptyCells empty_cells() const { return _empties; }
+    void set_empty_cells(EmptyCells empties);
+
+    // A right drag under way: the rectangle it covers is outlined, the stamp hidden.
+    void show_capture(CellPos from, CellPos to);
+    // The right drag ended at `to`: what it covers becomes the stamp, held by the
+    // cell under the pointer. False, with the stamp as it was, when it covers no
+    // cell of the level.
+    bool capture(CellPos from, CellPos to);
+    void cancel_capture();
+    // A stamp from elsewhere, held by its top left cell.
+    void hold(Stamp stamp);
+    void drop();
+    void mirror(Mirror axis);
+
+    // The pointer is over this cell of the grid (nullopt: away from it).
+    void point_at(std::optional<CellPos> cell);
+    // Puts the stamp down with the pointer in `cell`: one step.
+    std::vector<PlacementTally> place(CellPos cell);
+
+    // Whether a press in `cell` grabs the captured cells.
+    bool grabs(CellPos cell) const { return holding() && captured().contains(cell.col, cell.row); }
+    void show_move(CellPos from, CellPos to);
+    // The captured cells moved by the pointer's way from `from` to `to`: one step.
+    // The outline goes with them.
+    void move(CellPos from, CellPos to);
+    void cancel_move();
+
+    // The level changed underneath (an undo, a load, a new width).
+    void level_changed(bool whole);
+
+    // The commands; each returns what the status bar says, if anything.
+    QString copy();
+    QString cut();
+    QString paste();
+    QString erase();
+    void mirror_level();
+
+private:
+    CellPos top_left_at(CellPos pointer) const;
+    void set_captured(const QRect &cells);
+    void refresh();
+    void hide();
+
+    LevelDocument &_document;
+    LevelWidget &_canvas;
+    Stamp _stamp;
+    CellPos _grab;    // the stamp's cell under the pointer
+    QRect _captured;  // where the stamp came from, while it stands for those cells
+    std::optional<CellPos> _pointer;
+    EmptyCells _empties = EmptyCells::Place;
+    bool _moving = false;
+    CellPos _move_from;
+    CellPos _move_to;
+};

@@ -1,0 +1,849 @@
+// Stamps in the real window: captured with a right drag, put down with a click,
+// moved by a drag from inside the outline, copied, cut, pasted and deleted
+// through the system clipboard and the Edit menu's keys, and mirrored. Mouse
+// input goes through the window system's path (qt_handleMouseEvent) and keys
+// through the window (QTest on the QWindow), where the menus' shortcuts are
+// matched as for a person's hand.
+#include "canvas_gestures.h"
+#include "keyboard_reference.h"
+#include "level_server.h"
+#include "level_text.h"
+#include "level_widget.h"
+#include "palette.h"
+#include "prefs.h"
+#include "pwkeditor.h"
+#include "raw_client.h"
+#include "scripted_dialogs.h"
+#include "test_support.h"
+
+#include <QClipboard>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPaintEvent>
+#include <QSignalSpy>
+#include <QTreeWidget>
+#include <QWindow>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+namespace {
+
+constexpr int CS = 20;
+
+QPoint centre(int col, int row)
+{
+    return {col * CS + CS / 2, row * CS + CS / 2};
+}
+
+// Records the region of every paint of the canvas.
+class PaintSpy : public QObject {
+public:
+    QRegion painted;
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            painted += static_cast<QPaintEvent *>(event)->region();
+            ++paints;
+        }
+        return false;
+    }
+};
+
+QPoint palette_tile_centre(CellType tool)
+{
+    return palette_tile_rect(tool, CS).center();
+}
+
+const QString HELD_3_BY_2 = QStringLiteral("Stamp 3 \u00d7 2: click to place, Esc to drop");
+
+} // namespace
+
+Q_DECLARE_METATYPE(CellType)
+
+class TestStamps : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void capture_with_a_right_drag_data();
+    void capture_with_a_right_drag();
+    void stamp_follows_the_pointer();
+    void click_places_where_the_stamp_was_grabbed_data();
+    void click_places_where_the_stamp_was_grabbed();
+    void quick_second_click_places_nothing_more();
+    void limit_reached_is_told();
+    void escape_or_a_tool_drops_the_stamp_data();
+    void escape_or_a_tool_drops_the_stamp();
+    void move_inside_the_outline_with_undo_and_redo_data();
+    void move_inside_the_outline_with_undo_and_redo();
+    void move_taken_back_data();
+    void move_taken_back();
+    void clipboard_round_trip();
+    void paste_refuses_foreign_text_data();
+    void paste_refuses_foreign_text();
+    void cut_and_delete_data();
+    void cut_and_delete();
+    void two_editors_copy_between_each_other();
+    void mirror_commands();
+    void skip_empty_cells_is_remembered();
+    void stamp_keys_pick_no_tool_data();
+    void stamp_keys_pick_no_tool();
+    void level_server_never_serves_half_a_stamp();
+    void stamp_keys_are_listed_in_the_reference();
+
+private:
+    QWidget *canvas() const { return editor_->_level_widget; }
+    LevelWidget *level_canvas() const { return editor_->_level_widget; }
+    QUndoStack &stack() { return editor_->document().undo_stack(); }
+    // One event of the window system at canvas position `at`, `ms` after the one before.
+    void send(QEvent::Type type, QPoint at, Qt::MouseButtons held, Qt::MouseButton button,
+              int ms = 40, PWKEditor *to = nullptr);
+    void press(QPoint cell, Qt::MouseButton button = Qt::LeftButton);
+    void move(QPoint cell, Qt::MouseButtons held = Qt::LeftButton);
+    void release(QPoint cell, Qt::MouseButton button = Qt::LeftButton);
+    void click(QPoint cell, PWKEditor *in = nullptr);
+    void right_drag(QPoint from, QPoint to);
+    void key(Qt::Key key, Qt::KeyboardModifiers modifiers = {}, PWKEditor *in = nullptr);
+    QAction *edit_entry(const QString &label, PWKEditor *in = nullptr) const;
+    // The fresh level (door at 10, 10, bear at 14, 10) with `rows` (codes) over its first rows.
+    void set_level(const QStringList &rows, PWKEditor *in = nullptr);
+    // Rows of the level within its width, without trailing empty cells.
+    QStringList rows(int first, int last, PWKEditor *in = nullptr) const;
+    QString status(PWKEditor *in = nullptr) const
+    {
+        return (in ? in : editor_.get())->_status_gesture->text();
+    }
+    std::unique_ptr<PWKEditor> make_editor();
+
+    std::unique_ptr<TempSettingsStore> store_;
+    std::unique_ptr<PWKEditor> editor_;
+    ulong timestamp_ = 1000000;
+};
+
+void TestStamps::initTestCase()
+{
+    init_pixmaps();
+}
+
+std::unique_ptr<PWKEditor> TestStamps::make_editor()
+{
+    auto editor = std::make_unique<PWKEditor>();
+    editor->set_dialog_seam(std::make_unique<ScriptedDialogs>());
+    editor->show();
+    const bool ready = QTest::qWaitForWindowExposed(editor.get())
+                       && QTest::qWaitFor([&] { return editor->grid[14][10] == BEAR; });
+    editor->activateWindow();
+    if (!ready || !QTest::qWaitForWindowActive(editor.get()))
+        return nullptr;
+    editor->_level_widget->setFocus();
+    return editor;
+}
+
+void TestStamps::init()
+{
+    store_ = std::make_unique<TempSettingsStore>();
+    prefs::set_cell_size(CS);
+    editor_ = make_editor();
+    QVERIFY(editor_);
+    QTRY_VERIFY(canvas()->hasFocus());
+    QGuiApplication::clipboard()->clear();
+    // Far from any click of the test before, so no press becomes a double-click.
+    timestamp_ += 100000;
+}
+
+void TestStamps::cleanup()
+{
+    editor_.reset();
+    store_.reset();
+}
+
+void TestStamps::send(QEvent::Type type, QPoint at, Qt::MouseButtons held, Qt::MouseButton button,
+                      int ms, PWKEditor *to)
+{
+    PWKEditor *editor = to ? to : editor_.get();
+    QWindow *window = editor->windowHandle();
+    const QPoint local = editor->_level_widget->mapTo(editor, at);
+    timestamp_ += ulong(ms);
+    qt_handleMouseEvent(window, local, window->mapToGlobal(local), held, button, type, {},
+                        int(timestamp_));
+}
+
+void TestStamps::press(QPoint cell, Qt::MouseButton button)
+{
+    send(QEvent::MouseButtonPress, centre(cell.x(), cell.y()), button, button);
+}
+
+void TestStamps::move(QPoint cell, Qt::MouseButtons held)
+{
+    send(QEvent::MouseMove, centre(cell.x(), cell.y()), held, Qt::NoButton);
+}
+
+void TestStamps::release(QPoint cell, Qt::MouseButton button)
+{
+    send(QEvent::MouseButtonRelease, centre(cell.x(), cell.y()), {}, button);
+}
+
+void TestStamps::click(QPoint cell, PWKEditor *in)
+{
+    const QPoint at = centre(cell.x(), cell.y());
+    send(QEvent::MouseMove, at, {}, Qt::NoButton, 200, in);
+    send(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton, 40, in);
+    send(QEvent::MouseButtonRelease, at, {}, Qt::LeftButton, 40, in);
+}
+
+void TestStamps::right_drag(QPoint from, QPoint to)
+{
+    press(from, Qt::RightButton);
+    move(to, Qt::RightButton);
+    release(to, Qt::RightButton);
+}
+
+void TestStamps::key(Qt::Key code, Qt::KeyboardModifiers modifiers, PWKEditor *in)
+{
+    QTest::keyClick((in ? in : editor_.get())->windowHandle(), code, modifiers);
+}
+
+QAction *TestStamps::edit_entry(const QString &label, PWKEditor *in) const
+{
+    for (QAction *menu : (in ? in : editor_.get())->menuBar()->actions())
+        if (menu->text() == QStringLiteral("Edit"))
+            for (QAction *action : menu->menu()->actions())
+                if (action->text() == label)
+                    return action;
+    return nullptr;
+}
+
+void TestStamps::set_level(const QStringList &level_rows, PWKEditor *in)
+{
+    PWKEditor *editor = in ? in : editor_.get();
+    Grid grid = editor->_make_grid();
+    grid[10][10] = DOOR;
+    grid[14][10] = BEAR;
+    for (int row = 0; row < int(level_rows.size()); ++row)
+        for (int col = 0; col < int(level_rows[row].size()); ++col)
+            grid[col][row] = char_to_cell(level_rows[row][col]);
+    editor->_load_level_data(write_level_text(grid, 3, 0, 100));
+    editor->_set_saved(true);
+}
+
+QStringList TestStamps::rows(int first, int last, PWKEditor *in) const
+{
+    const PWKEditor *editor = in ? in : editor_.get();
+    const QStringList lines = editor->_get_level_text().split(u'\n');
+    QStringList out;
+    for (int row = first; row <= last; ++row) {
+        QString line = lines.value(row).left(editor->level_width);
+        while (line.endsWith(u' '))
+            line.chop(1);
+        out << line;
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------------------------
+
+void TestStamps::capture_with_a_right_drag_data()
+{
+    QTest::addColumn<QPoint>("from");
+    QTest::addColumn<QPoint>("to");
+    QTest::addColumn<QString>("during");
+    QTest::addColumn<QRect>("outline");
+    QTest::addColumn<QString>("after");
+
+    const QString held = QStringLiteral("Stamp 7 \u00d7 3: click to place, Esc to drop");
+    QTest::newRow("down and right") << QPoint(2, 3) << QPoint(8, 5) << "Capture 7 \u00d7 3"
+                                    << QRect(2, 3, 7, 3) << held;
+    QTest::newRow("up and left") << QPoint(8, 5) << QPoint(2, 3) << "Capture 7 \u00d7 3"
+                                 << QRect(2, 3, 7, 3) << held;
+    QTest::newRow("across the width's edge: the level's part")
+        << QPoint(25, 0) << QPoint(35, 1) << "Capture 4 \u00d7 2" << QRect(25, 0, 4, 2)
+        << "Stamp 4 \u00d7 2: click to place, Esc to drop";
+    QTest::newRow("wholly beyond the width: nothing")
+        << QPoint(30, 0) << QPoint(35, 1) << "Capture: beyond the level's width" << QRect()
+        << "Nothing to capture: the cells beyond the level's width are not part of it";
+}
+
+void TestStamps::capture_with_a_right_drag()
+{
+    QFETCH(QPoint, from);
+    QFETCH(QPoint, to);
+    QFETCH(QString, during);
+    QFETCH(QRect, outline);
+    QFETCH(QString, after);
+
+    set_level({"", "", "", "*|#@E^-"});
+    editor_->current_cell_type = SPRING;
+    const QString level_before = editor_->_get_level_text();
+    const int steps = stack().count();
+
+    press(from, Qt::RightButton);
+    move(QPoint(from.x(), to.y()), Qt::RightButton);
+    move(to, Qt::RightButton);
+    QCOMPARE(status(), during);
+    QCOMPARE(level_canvas()->captured_outline(), outline);
+    release(to, Qt::RightButton);
+
+    QCOMPARE(status(), after);
+    QCOMPARE(level_canvas()->captured_outline(), outline);
+    QCOMPARE(editor_->_gestures->stamps().holding(), !outline.isEmpty());
+    // Capturing changes neither the level, nor its history, nor the tool.
+    QCOMPARE(editor_->_get_level_text(), level_before);
+    QCOMPARE(stack().count(), steps);
+    QVERIFY(editor_->_saved);
+    QCOMPARE(editor_->current_cell_type, SPRING);
+}
+
+void TestStamps::stamp_follows_the_pointer()
+{
+    set_level({"", "", "", "*|#"});
+    right_drag({0, 3}, {2, 3}); // held by its right end
+    // At first it lies on the cells it came from, which it would not change.
+    QCOMPARE(level_canvas()->stamp_footprint(), QRect(0, 3, 3, 1));
+    QVERIFY(level_canvas()->shape_preview_cells().empty());
+
+    move({10, 6}, {});
+    QCOMPARE(level_canvas()->stamp_footprint(), QRect(8, 6, 3, 1));
+    QCOMPARE(level_canvas()->shape_preview_cells(),
+             (std::vector<CellPos>{{8, 6}, {9, 6}, {10, 6}}));
+    // Over the bear, which keeps its cell: not in the preview.
+    move({16, 10}, {});
+    QCOMPARE(level_canvas()->stamp_footprint(), QRect(14, 10, 3, 1));
+    QCOMPARE(level_canvas()->shape_preview_cells(), (std::vector<CellPos>{{15, 10}, {16, 10}}));
+
+    // One cell on: what is repainted lies within the two places.
+    PaintSpy spy;
+    canvas()->installEventFilter(&spy);
+    move({10, 6}, {});
+    QTest::qWait(40);
+    spy.painted = {};
+    spy.paints = 0;
+    move({11, 6}, {});
+    QTRY_VERIFY(spy.paints > 0);
+    const QRect both(8 * CS, 6 * CS, 4 * CS + 1, CS + 1);
+    QVERIFY2(both.contains(spy.painted.boundingRect()),
+             qPrintable(QStringLiteral("%1 %2 %3 %4")
+                            .arg(spy.painted.boundingRect().x())
+                            .arg(spy.painted.boundingRect().y())
+                            .arg(spy.painted.boundingRect().width())
+                            .arg(spy.painted.boundingRect().height())));
+
+    // Over the palette and off the canvas it is gone; back on the grid it returns.
+    send(QEvent::MouseMove, QPoint(100, 390), {}, Qt::NoButton);
+    QCOMPARE(level_canvas()->stamp_footprint(), QRect());
+    QVERIFY(level_canvas()->shape_preview_cells().empty());
+    move({4, 4}, {});
+    QCOMPARE(level_canvas()->stamp_footprint(), QRect(2, 4, 3, 1));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(canvas(), &leave);
+    QCOMPARE(level_canvas()->stamp_footprint(), QRect());
+    QCOMPARE(editor_->_get_level_text().split(u'\n').value(6), QString(29, u' ') + "X");
+}
+
+void TestStamps::click_places_where_the_stamp_was_grabbed_data()
+{
+    QTest::addColumn<QPoint>("from");
+    QTest::addColumn<QPoint>("to");    // where the right drag let go: the cell held
+    QTest::addColumn<QPoint>("click"); // puts the top left cell at (8, 6)
+    QTest::newRow("let go at the bottom right") << QPoint(0, 3) << QPoint(2, 4) << QPoint(10, 7);
+    QTest::newRow("let go at the top left") << QPoint(2, 4) << QPoint(0, 3) << QPoint(8, 6);
+}
+
+void TestStamps::click_places_where_the_stamp_was_grabbed()
+{
+    QFETCH(QPoint, from);
+    QFETCH(QPoint, to);
+    QFETCH(QPoint, click);
+
+    set_level({"", "", "", "*|#", "@E^"});
+    right_drag(from, to);
+    const int steps = stack().count();
+    QSignalSpy changes(&editor_->document(), &LevelDocument::level_changed);
+    this->click(click);
+    QCOMPARE(rows(5, 8), (QStringList{"", "        *|#", "        @E^", ""}));
+    QCOMPARE(rows(3, 4), (QStringList{"*|#", "@E^"}));
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(stack().count(), steps + 1);
+    QCOMPARE(editor_->_undo_action->text(), QStringLiteral("Undo Place Stamp"));
+    QVERIFY(!editor_->_saved);
+    QCOMPARE(editor_->_bunny_count, 2);
+    QCOMPARE(editor_->_moving_count, 2);
+    // Still held: another click, another copy.
+    QCOMPARE(status(), HELD_3_BY_2);
+    this->click(click + QPoint(10, 6));
+    QCOMPARE(rows(12, 13), (QStringList{QString(18, u' ') + "*|#", QString(18, u' ') + "@E^"}));
+    editor_->_undo_action->trigger();
+    editor_->_undo_action->trigger();
+    QCOMPARE(rows(6, 13), (QStringList{"", "", "", "", "          D   P", "", "", ""}));
+    QVERIFY(editor_->_saved);
+}
+
+// A quick second click arrives as a double-click; in the same cell it puts the
+// stamp where it already is, which changes nothing, and the stamp stays held.
+void TestStamps::quick_second_click_places_nothing_more()
+{
+    set_level({"", "", "", "*|#"});
+    right_drag({0, 3}, {2, 3});
+    const int steps = stack().count();
+    click({10, 6});
+    send(QEvent::MouseButtonPress, centre(10, 6) + QPoint(1, 0), Qt::LeftButton, Qt::LeftButton,
+         30);
+    send(QEvent::MouseButtonRelease, centre(10, 6) + QPoint(1, 0), {}, Qt::LeftButton);
+    QCOMPARE(rows(6, 6), QStringList{"        *|#"});
+    QCOMPARE(stack().count(), steps + 1);
+    QCOMPARE(status(), QStringLiteral("Stamp 3 \u00d7 1: click to place, Esc to drop"));
+}
+
+void TestStamps::limit_reached_is_told()
+{
+    set_level({QString(29, u'E'), QString(19, u'E'), "E@E"});
+    QCOMPARE(editor_->_bunny_count, 50);
+    right_drag({0, 2}, {2, 2});
+    click({2, 5});
+    QCOMPARE(rows(5, 5), QStringList{" @"});
+    QCOMPARE(status(), QStringLiteral("Bunny limit 50 reached: 0 of 2 cells placed"));
+    QCOMPARE(editor_->_undo_action->text(), QStringLiteral("Undo Place Stamp"));
+    // Once the message has gone, the stamp's own line is back.
+    QTRY_COMPARE_WITH_TIMEOUT(status(),
+                              QStringLiteral("Stamp 3 \u00d7 1: click to place, Esc to drop"),
+                              CanvasGestures::REPORT_MS + 2000);
+}
+
+void TestStamps::escape_or_a_tool_drops_the_stamp_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<CellType>("tool"); // what a click paints afterwards
+    QTest::newRow("Escape") << "escape" << BAR;
+    QTest::newRow("a tool key") << "key" << CRUMBLE_BRICK;
+    QTest::newRow("a palette tile") << "palette" << LADDER;
+    QTest::newRow("the eyedropper") << "eyedropper" << SOLID_BRICK;
+}
+
+void TestStamps::escape_or_a_tool_drops_the_stamp()
+{
+    QFETCH(QString, how);
+    QFETCH(CellType, tool);
+    set_level({"", "", "", "*|#"});
+    right_drag({0, 3}, {2, 3});
+    move({8, 8}, {});
+    QVERIFY(!level_canvas()->stamp_footprint().isEmpty());
+
+    if (how == QStringLiteral("escape"))
+        key(Qt::Key_Escape);
+    else if (how == QStringLiteral("key"))
+        key(Qt::Key_B);
+    else if (how == QStringLiteral("palette"))
+        send(QEvent::MouseButtonPress, palette_tile_centre(LADDER), Qt::LeftButton, Qt::LeftButton);
+    else {
+        press({2, 3}, Qt::RightButton);
+        release({2, 3}, Qt::RightButton);
+    }
+    if (how == QStringLiteral("palette"))
+        send(QEvent::MouseButtonRelease, palette_tile_centre(LADDER), {}, Qt::LeftButton);
+
+    QVERIFY(!editor_->_gestures->stamps().holding());
+    QCOMPARE(level_canvas()->captured_outline(), QRect());
+    QCOMPARE(level_canvas()->stamp_footprint(), QRect());
+    QVERIFY(level_canvas()->shape_preview_cells().empty());
+    QVERIFY(!status().startsWith(QStringLiteral("Stamp")));
+    QCOMPARE(editor_->current_cell_type, tool);
+    // The plain tool again: a click puts the tool, not the stamp.
+    click({20, 8});
+    QCOMPARE(editor_->grid[20][8], tool);
+    QCOMPARE(editor_->grid[21][8], EMPTY);
+}
+
+void TestStamps::move_inside_the_outline_with_undo_and_redo_data()
+{
+    QTest::addColumn<QPoint>("corner");
+    QTest::addColumn<QPoint>("other");
+    QTest::addColumn<QList<QPoint>>("drag"); // press inside, moves, release at the last
+    QTest::addColumn<QStringList>("after");  // rows 0 to 10
+    QTest::addColumn<QRect>("outline");
+    QTest::addColumn<QString>("during");
+
+    QTest::newRow("cells down and right, over themselves")
+        << QPoint(0, 1) << QPoint(2, 2) << QList<QPoint>{{1, 1}, {2, 2}, {4, 3}}
+        << QStringList{"", "", "", "   *|#", "   @E^", "", "", "", "", "", "          D   P"}
+        << QRect(3, 3, 3, 2) << "Move 3 \u00d7 2";
+    QTest::newRow("the bear along, the door left where it was")
+        << QPoint(11, 9) << QPoint(15, 10) << QList<QPoint>{{14, 10}, {14, 7}}
+        << QStringList{"", "*|#", "@E^", "", "", "", "", "              P", "", "", "          D"}
+        << QRect(11, 6, 5, 2) << "Move 5 \u00d7 2";
+}
+
+void TestStamps::move_inside_the_outline_with_undo_and_redo()
+{
+    QFETCH(QPoint, corner);
+    QFETCH(QPoint, other);
+    QFETCH(QList<QPoint>, drag);
+    QFETCH(QStringList, after);
+    QFETCH(QRect, outline);
+    QFETCH(QString, during);
+
+    set_level({"", "*|#", "@E^"});
+    const QStringList before = rows(0, 10);
+    right_drag(corner, other);
+    const int steps = stack().count();
+    QSignalSpy changes(&editor_->document(), &LevelDocument::level_changed);
+
+    press(drag.first());
+    for (qsizetype i = 1; i < drag.size(); ++i)
+        move(drag[i]);
+    // Shown, not made.
+    QCOMPARE(status(), during);
+    QVERIFY(!level_canvas()->shape_preview_cells().empty());
+    QCOMPARE(rows(0, 10), before);
+    QCOMPARE(changes.count(), 0);
+    release(drag.last());
+
+    QCOMPARE(rows(0, 10), after);
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(stack().count(), steps + 1);
+    QCOMPARE(editor_->_undo_action->text(), QStringLiteral("Undo Move"));
+    QCOMPARE(level_canvas()->captured_outline(), outline);
+    // The stamp lies on the moved cells, held where the drag held them.
+    QCOMPARE(level_canvas()->stamp_footprint(), outline);
+    QVERIFY(level_canvas()->shape_preview_cells().empty());
+
+    editor_->_undo_action->trigger();
+    QCOMPARE(rows(0, 10), before);
+    QVERIFY(editor_->_saved);
+    editor_->_redo_action->trigger();
+    QCOMPARE(rows(0, 10), after);
+    QVERIFY(!editor_->_saved);
+    QCOMPARE(editor_->_bunny_count, 1);
+}
+
+void TestStamps::move_taken_back_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Escape") << "escape";
+    QTest::newRow("right button") << "right";
+    QTest::newRow("the release lost to another window") << "lost";
+}
+
+void TestStamps::move_taken_back()
+{
+    QFETCH(QString, how);
+    set_level({"", "*|#"});
+    right_drag({0, 1}, {2, 1});
+    const QString level_before = editor_->_get_level_text();
+    const int steps = stack().count();
+
+    press({1, 1});
+    move({5, 4});
+    QVERIFY(!level_canvas()->shape_preview_cells().empty());
+    if (how == QStringLiteral("escape")) {
+        key(Qt::Key_Escape);
+    } else if (how == QStringLiteral("right")) {
+        send(QEvent::MouseButtonPress, centre(5, 4), Qt::LeftButton | Qt::RightButton,
+             Qt::RightButton);
+        send(QEvent::MouseButtonRelease, centre(5, 4), Qt::LeftButton, Qt::RightButton);
+    } else {
+        send(QEvent::MouseMove, centre(6, 4), {}, Qt::NoButton);
+    }
+    // Back to the stamp following the pointer, still held, with the outline where it was.
+    QVERIFY(editor_->_gestures->stamps().holding());
+    QCOMPARE(level_canvas()->captured_outline(), QRect(0, 1, 3, 1));
+    QCOMPARE(status(), QStringLiteral("Stamp 3 \u00d7 1: click to place, Esc to drop"));
+    release({7, 6});
+    QCOMPARE(editor_->_get_level_text(), level_before);
+    QCOMPARE(stack().count(), steps);
+    QVERIFY(editor_->_saved);
+}
+
+void TestStamps::clipboard_round_trip()
+{
+    set_level({"", "* @", " |#"});
+    right_drag({0, 1}, {2, 2});
+    key(Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("* @X\n |#X\n"));
+    QCOMPARE(status(), QStringLiteral("Copied 3 \u00d7 2 to the clipboard"));
+    QCOMPARE(editor_->current_cell_type, BAR);
+    key(Qt::Key_Escape);
+    QVERIFY(!editor_->_gestures->stamps().holding());
+
+    // Back from a chat on Windows: CR LF, no last line end.
+    QGuiApplication::clipboard()->setText(QStringLiteral("* @X\r\n |#X"));
+    move({10, 5}, {});
+    key(Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(status(), HELD_3_BY_2);
+    // A pasted stamp stands for no cells of this level: nothing outlined, held by its top left.
+    QCOMPARE(level_canvas()->captured_outline(), QRect());
+    QCOMPARE(level_canvas()->stamp_footprint(), QRect(10, 5, 3, 2));
+    click({10, 5});
+    QCOMPARE(rows(5, 6), (QStringList{"          * @", "           |#"}));
+    QCOMPARE(editor_->current_cell_type, BAR);
+    // Delete needs captured cells.
+    key(Qt::Key_Delete);
+    QCOMPARE(status(), QStringLiteral("Nothing to delete: right-drag over the grid to capture a "
+                                      "part of the level"));
+    QCOMPARE(rows(5, 6), (QStringList{"          * @", "           |#"}));
+}
+
+void TestStamps::paste_refuses_foreign_text_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("a sentence") << "Where is the door?"
+                                << "Cannot paste: line 1 holds \"?\", which is no tile code";
+    QTest::newRow("an empty clipboard") << ""
+                                        << "Cannot paste: the clipboard holds no level cells";
+    QTest::newRow("rows of two lengths") << "***X\n**X"
+                                         << "Cannot paste: the rows are not a rectangle: line 2 "
+                                            "has 2 cells, line 1 has 3";
+    QTest::newRow("too wide") << QString(60, u'*')
+                              << "Cannot paste: line 1 is more than 58 cells long, and a level has "
+                                 "58 columns";
+}
+
+void TestStamps::paste_refuses_foreign_text()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, said);
+    set_level({"", "*|#"});
+    right_drag({0, 1}, {2, 1});
+    const QString level_before = editor_->_get_level_text();
+    const int steps = stack().count();
+    QGuiApplication::clipboard()->setText(text);
+    key(Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(status(), said);
+    // Nothing changes: the stamp held and its outline stay, and the level.
+    QCOMPARE(editor_->_gestures->stamps().stamp().width, 3);
+    QCOMPARE(level_canvas()->captured_outline(), QRect(0, 1, 3, 1));
+    QCOMPARE(editor_->_get_level_text(), level_before);
+    QCOMPARE(stack().count(), steps);
+    QCOMPARE(QGuiApplication::clipboard()->text(), text);
+}
+
+void TestStamps::cut_and_delete_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("undo");
+    QTest::addColumn<QString>("clipboard");
+    const QString untouched = QStringLiteral("untouched");
+    QTest::newRow("Ctrl+X") << int(Qt::Key_X) << int(Qt::ControlModifier) << "Undo Cut"
+                            << "*@E*X\n  P X\n";
+    QTest::newRow("Delete") << int(Qt::Key_Delete) << 0 << "Undo Delete" << untouched;
+    QTest::newRow("Backspace") << int(Qt::Key_Backspace) << 0 << "Undo Delete" << untouched;
+}
+
+void TestStamps::cut_and_delete()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, undo);
+    QFETCH(QString, clipboard);
+    QStringList level(9);
+    level << QString(12, u' ') + "*@E*";
+    set_level(level);
+    const QStringList before = rows(9, 10);
+    QGuiApplication::clipboard()->setText(QStringLiteral("untouched"));
+    right_drag({12, 9}, {15, 10});
+    const int steps = stack().count();
+    QSignalSpy changes(&editor_->document(), &LevelDocument::level_changed);
+
+    this->key(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    // The bear stays: a level keeps its one bear.
+    QCOMPARE(rows(9, 10), (QStringList{"", "          D   P"}));
+    QCOMPARE(QGuiApplication::clipboard()->text(), clipboard);
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(stack().count(), steps + 1);
+    QCOMPARE(editor_->_undo_action->text(), undo);
+    QCOMPARE(editor_->_bunny_count, 0);
+    QCOMPARE(editor_->current_cell_type, BAR);
+    // Still held: the cut cells can be put down elsewhere, bear and all.
+    QVERIFY(editor_->_gestures->stamps().holding());
+    editor_->_undo_action->trigger();
+    QCOMPARE(rows(9, 10), before);
+}
+
+// Two windows share the one system clipboard, as two editors on one desktop do.
+void TestStamps::two_editors_copy_between_each_other()
+{
+    set_level({"", "<*>", "^E^"});
+    std::unique_ptr<PWKEditor> other = make_editor();
+    QVERIFY(other);
+    set_level({"", "", "", "", "", "", "#####"}, other.get());
+
+    editor_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(editor_.get()));
+    right_drag({0, 1}, {2, 2});
+    key(Qt::Key_C, Qt::ControlModifier);
+
+    other->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(other.get()));
+    key(Qt::Key_V, Qt::ControlModifier, other.get());
+    QCOMPARE(status(other.get()), HELD_3_BY_2);
+    click({1, 5}, other.get());
+    QCOMPARE(rows(5, 6, other.get()), (QStringList{" <*>", "#^E^#"}));
+    QCOMPARE(other->_bunny_count, 1);
+    QCOMPARE(other->_moving_count, 4);
+    QCOMPARE(other->_undo_action->text(), QStringLiteral("Undo Place Stamp"));
+    // The first editor's level is as it was.
+    QCOMPARE(rows(1, 2), (QStringList{"<*>", "^E^"}));
+}
+
+void TestStamps::mirror_commands()
+{
+    // Without a stamp the stamp's mirrors say how to get one.
+    edit_entry(QStringLiteral("Mirror Stamp Top\u2013Bottom"))->trigger();
+    QCOMPARE(status(), QStringLiteral("No stamp to mirror: right-drag over the grid to capture "
+                                      "one, or paste one with Ctrl+V"));
+
+    set_level({"", "<*n", "k  "});
+    right_drag({0, 1}, {2, 2});
+    edit_entry(QStringLiteral("Mirror Stamp Left\u2013Right"))->trigger();
+    // The pointer keeps the cell it held, now on the stamp's other side.
+    QCOMPARE(level_canvas()->stamp_footprint(), QRect(2, 1, 3, 2));
+    edit_entry(QStringLiteral("Mirror Stamp Top\u2013Bottom"))->trigger();
+    click({9, 6});
+    QCOMPARE(rows(6, 7), (QStringList{QString(11, u' ') + "K", QString(9, u' ') + "N*>"}));
+    QCOMPARE(rows(1, 2), (QStringList{"<*n", "k"})); // the level's cells stay
+
+    const int steps = stack().count();
+    QSignalSpy changes(&editor_->document(), &LevelDocument::level_changed);
+    edit_entry(QStringLiteral("Mirror Level Left\u2013Right"))->trigger();
+    QCOMPARE(rows(1, 2), (QStringList{QString(26, u' ') + "N*>", QString(28, u' ') + "k"}));
+    QCOMPARE(rows(10, 10), QStringList{"              P   D"});
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(stack().count(), steps + 1);
+    QCOMPARE(editor_->_undo_action->text(), QStringLiteral("Undo Mirror Level Left\u2013Right"));
+    // The outline follows the cells it stands for.
+    QCOMPARE(level_canvas()->captured_outline(), QRect(26, 1, 3, 2));
+    editor_->_undo_action->trigger();
+    QCOMPARE(rows(1, 2), (QStringList{"<*n", "k"}));
+}
+
+void TestStamps::skip_empty_cells_is_remembered()
+{
+    QAction *toggle = edit_entry(QStringLiteral("Stamp Skips Empty Cells"));
+    QVERIFY(toggle && toggle->isCheckable());
+    QVERIFY(!toggle->isChecked());
+    set_level({"", "* *", "", "###"});
+    right_drag({0, 1}, {2, 1});
+    click({2, 3});
+    QCOMPARE(rows(3, 3), QStringList{"* *"});
+
+    toggle->trigger();
+    QVERIFY(toggle->isChecked());
+    QVERIFY(prefs::get_stamp_skips_empty());
+    set_level({"", "* *", "", "###"});
+    right_drag({0, 1}, {2, 1});
+    click({2, 3});
+    QCOMPARE(rows(3, 3), QStringList{"*#*"});
+
+    // The next editor starts with it.
+    editor_.reset();
+    editor_ = make_editor();
+    QVERIFY(editor_);
+    QVERIFY(edit_entry(QStringLiteral("Stamp Skips Empty Cells"))->isChecked());
+    set_level({"", "* *", "", "###"});
+    right_drag({0, 1}, {2, 1});
+    click({2, 3});
+    QCOMPARE(rows(3, 3), QStringList{"*#*"});
+}
+
+void TestStamps::stamp_keys_pick_no_tool_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("held_after");
+    QTest::addColumn<CellType>("tool");
+    const int ctrl = int(Qt::ControlModifier);
+    QTest::newRow("Ctrl+C") << int(Qt::Key_C) << ctrl << true << BAR;
+    QTest::newRow("Ctrl+X") << int(Qt::Key_X) << ctrl << true << BAR;
+    QTest::newRow("Ctrl+V") << int(Qt::Key_V) << ctrl << true << BAR;
+    QTest::newRow("Delete") << int(Qt::Key_Delete) << 0 << true << BAR;
+    QTest::newRow("Backspace") << int(Qt::Key_Backspace) << 0 << true << BAR;
+    QTest::newRow("C alone picks a candy") << int(Qt::Key_C) << 0 << false << MOVE_CANDY_DOWN;
+}
+
+void TestStamps::stamp_keys_pick_no_tool()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, held_after);
+    QFETCH(CellType, tool);
+    set_level({"", "*|#"});
+    right_drag({0, 1}, {2, 1});
+    this->key(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(editor_->current_cell_type, tool);
+    QCOMPARE(editor_->_gestures->stamps().holding(), held_after);
+    QVERIFY(canvas()->hasFocus());
+}
+
+// While full-grid stamps are put down one after another, a device keeps asking
+// the level server for the level: every answer is one level or the other.
+void TestStamps::level_server_never_serves_half_a_stamp()
+{
+    editor_->_stop_server();
+    auto server = std::make_unique<LevelServer>(pwkeditor::level_server_sources(*editor_));
+    LevelServer::Options options;
+    options.port = 0;
+    options.loopback_only = true;
+    QString error;
+    QVERIFY2(server->start(options, &error), qPrintable(error));
+    const quint16 port = server->port();
+    editor_->_http_server = std::move(server);
+
+    auto full = [](char code) {
+        Stamp stamp;
+        stamp.width = MIN_WIDTH;
+        stamp.height = GRID_HEIGHT;
+        stamp.cells.assign(std::size_t(MIN_WIDTH * GRID_HEIGHT), char_to_cell(QChar(code)));
+        return stamp;
+    };
+    const Stamp bricks = full('*');
+    const Stamp ladders = full('|');
+    std::atomic<bool> stop{false};
+    std::atomic<int> answers{0};
+    std::atomic<int> mixed{0};
+    std::thread device([&] {
+        while (!stop) {
+            const QByteArray body =
+                parse_answer(exchange(port, "GET /pklevel.txt HTTP/1.0\r\n\r\n")).body;
+            const QList<QByteArray> lines = body.split('\n');
+            if (lines.size() < 18)
+                continue;
+            const QByteArray &first = lines[0];
+            for (int row = 1; row < 18; ++row)
+                if (row != 10 && lines[row] != first)
+                    ++mixed;
+            ++answers;
+        }
+    });
+    for (int i = 0; i < 400 && (i < 20 || answers < 30); ++i) {
+        editor_->_gestures->stamps().hold(i % 2 ? ladders : bricks);
+        click({0, 0});
+        QCoreApplication::processEvents();
+    }
+    stop = true;
+    device.join();
+    QVERIFY2(answers >= 30, qPrintable(QString::number(answers)));
+    QCOMPARE(mixed.load(), 0);
+}
+
+void TestStamps::stamp_keys_are_listed_in_the_reference()
+{
+    KeyboardReferenceDialog reference(editor_->menuBar());
+    QStringList lines;
+    QTreeWidget *menus = reference.menu_keys();
+    for (int i = 0; i < menus->topLevelItemCount(); ++i)
+        lines << menus->topLevelItem(i)->text(0) + QLatin1Char('|')
+                     + menus->topLevelItem(i)->text(1);
+    for (const char *line : {"Ctrl+X|Edit \u203a Cut", "Ctrl+C|Edit \u203a Copy",
+                             "Ctrl+V|Edit \u203a Paste", "Del|Edit \u203a Delete",
+                             "Backspace|Edit \u203a Delete"})
+        QVERIFY2(lines.contains(QString::fromUtf8(line)), qPrintable(lines.join(u'\n')));
+}
+
+PWK_TEST_MAIN(TestStamps)
+#include "test_stamps.moc"
