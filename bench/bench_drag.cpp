@@ -2,6 +2,7 @@
 // painting one tile alone, at cell size 40.
 #include "canvas_geometry.h"
 #include "level_widget.h"
+#include "offscreen_screen.h"
 #include "platform.h"
 #include "prefs.h"
 #include "pwkeditor.h"
@@ -112,6 +113,9 @@ void BenchDrag::drag_step()
     bool at_a = true;
     QBENCHMARK {
         at_a = !at_a;
+        // A step onto a cell that already holds the brick changes nothing and
+        // paints nothing: each step finds its cell empty, as a real stroke does.
+        editor_->grid[at_a ? 3 : 4][2] = EMPTY;
         send_move(at_a ? a : b);
         paint_now();
     }
@@ -121,8 +125,8 @@ void BenchDrag::drag_step()
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Offscreen on a screen where cells of 40 pixels fit.
+    use_offscreen_screen(LARGE_OFFSCREEN_SCREEN);
     use_plain_event_loops_in_threads();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("PWKEditor"));
