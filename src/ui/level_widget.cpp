@@ -407,17 +407,33 @@ void LevelWidget::_paint_key_area(QPainter &painter, int cs, const QRect &clip)
     // White alone cannot be read on a light window background: each letter gets a
     // dark ring one pixel wide, drawn as the letter shifted to its eight neighbours.
     painter.setFont(font());
-    for (const PaletteLabel &label : labels) {
-        const QPoint at = label_position(label.index, cs);
-        const QString letter(QLatin1Char(label.letter));
+    // A static text is placed by its top left, the letters by their baseline.
+    const int ascent = painter.fontMetrics().ascent();
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        const QPoint at = label_position(labels[i].index, cs) - QPoint(0, ascent);
+        const QStaticText &letter = letter_text(i);
         painter.setPen(QColor(32, 32, 32));
         for (int dy = -1; dy <= 1; ++dy)
             for (int dx = -1; dx <= 1; ++dx)
                 if (dx || dy)
-                    painter.drawText(at + QPoint(dx, dy), letter);
+                    painter.drawStaticText(at + QPoint(dx, dy), letter);
         painter.setPen(QColor(255, 255, 255));
-        painter.drawText(at, letter);
+        painter.drawStaticText(at, letter);
     }
+}
+
+const QStaticText &LevelWidget::letter_text(std::size_t index)
+{
+    if (!_letters_ready || _letters_font != font()) {
+        _letters_font = font();
+        for (std::size_t i = 0; i < labels.size(); ++i) {
+            _letter_texts[i] = QStaticText(QString(QLatin1Char(labels[i].letter)));
+            _letter_texts[i].setTextFormat(Qt::PlainText);
+            _letter_texts[i].prepare(QTransform(), _letters_font);
+        }
+        _letters_ready = true;
+    }
+    return _letter_texts[index];
 }
 
 void LevelWidget::paint_problem_cells(QPainter &painter, int cs, const std::vector<CellPos> &cells)

@@ -4,7 +4,9 @@
 #include "cell_types.h"
 #include "level_shapes.h"
 
+#include <QFont>
 #include <QPixmap>
+#include <QStaticText>
 #include <QWidget>
 
 #include <array>
@@ -84,6 +86,12 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // The palette letters laid out once for the canvas's font: each is drawn
+    // nine times a paint, and laying out a letter costs more than drawing it.
+    const QStaticText &letter_text(std::size_t index);
+    std::array<QStaticText, 21> _letter_texts;
+    QFont _letters_font;
+    bool _letters_ready = false;
     void show_change(const LevelChange &change);
     void repaint_cells(const std::vector<CellPos> &cells);
     void paint_shape_preview(QPainter &painter, int cs, const QRect &clip);
