@@ -8,6 +8,7 @@
 #include "raw_client.h"
 #include "recovery_file.h"
 #include "stdout_capture.h"
+#include "virtual_display.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -574,32 +575,14 @@ void TestCrashRecovery::live_editors_are_never_offered()
 // the tests above cover the same with the editor in a child of this program.
 void TestCrashRecovery::real_program_killed_on_a_display()
 {
-    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
-    if (xvfb.isEmpty() || xdotool.isEmpty())
-        QSKIP("needs Xvfb and xdotool");
+    if (const QString missing = VirtualDisplay::missing_tools(); !missing.isEmpty())
+        QSKIP(qPrintable(missing));
     Home home;
-    QProcess x_server;
-    // The server picks a free display and writes its number.
-    x_server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                          QStringLiteral("0"), QStringLiteral("1280x800x24"),
-                          QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-    QVERIFY(QTest::qWaitFor([&] { return x_server.canReadLine(); }, 10000));
-    const QString display = u':' + QString::fromLatin1(x_server.readLine().trimmed());
-    auto stop_x = qScopeGuard([&] {
-        x_server.kill();
-        x_server.waitForFinished(5000);
-    });
-    QProcessEnvironment env = home.environment();
-    env.insert(QStringLiteral("DISPLAY"), display);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    auto xdo = [&](const QStringList &args) {
-        QProcess p;
-        p.setProcessEnvironment(env);
-        p.start(xdotool, args);
-        p.waitForFinished(10000);
-        return QString::fromLatin1(p.readAllStandardOutput()).trimmed();
-    };
+    VirtualDisplay x_server;
+    if (!x_server.start())
+        QSKIP(qPrintable(x_server.why()));
+    const QProcessEnvironment env = x_server.environment(home.environment());
+    auto xdo = [&](const QStringList &args) { return x_server.xdo(args); };
 
     QProcess program;
     program.setProcessEnvironment(env);
@@ -607,11 +590,16 @@ void TestCrashRecovery::real_program_killed_on_a_display()
     program.start(QCoreApplication::applicationDirPath() + QStringLiteral("/pwkeditor"));
     QVERIFY(program.waitForStarted(10000));
     QString window;
-    QVERIFY(QTest::qWaitFor([&] {
+    (void)QTest::qWaitFor([&] {
         window = xdo({QStringLiteral("search"), QStringLiteral("--name"),
                       QStringLiteral("Plumwick Level Editor")}).section(u'\n', 0, 0);
-        return !window.isEmpty();
-    }, 15000));
+        return !window.isEmpty() || program.state() == QProcess::NotRunning;
+    }, 15000);
+    QVERIFY2(!window.isEmpty(), qPrintable(QStringLiteral("no window; the program %1 (status %2)")
+                                               .arg(program.state() == QProcess::NotRunning
+                                                        ? QStringLiteral("ended")
+                                                        : QStringLiteral("still runs"))
+                                               .arg(program.exitCode())));
     QTest::qWait(1000); // the fresh level is in place
     // Cells of 20 pixels below a menu bar of about 22: the middle of (3, 2) and (6, 4).
     for (const auto &[x, y] : {std::pair{70, 72}, std::pair{130, 112}})

@@ -11,6 +11,7 @@
 #include "recovery_file.h"
 #include "scripted_dialogs.h"
 #include "test_support.h"
+#include "virtual_display.h"
 
 #include <QAction>
 #include <QDialog>
@@ -229,10 +230,8 @@ QString level_rows(const QList<std::tuple<int, int, char>> &cells)
 
 void TestKeyboardReturn::real_program_on_a_display()
 {
-    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
-    if (xvfb.isEmpty() || xdotool.isEmpty())
-        QSKIP("needs Xvfb and xdotool");
+    if (const QString missing = VirtualDisplay::missing_tools(); !missing.isEmpty())
+        QSKIP(qPrintable(missing));
     Home home;
     // Large is stored; on this screen only Small fits.
     write_file(home.path(QStringLiteral("config/Harrowmoor/PWKEditor.conf")),
@@ -240,30 +239,16 @@ void TestKeyboardReturn::real_program_on_a_display()
     const QString trailer = QStringLiteral("bonusTimer=180\nsurvivalBonus=100\n");
     write_file(home.path(QStringLiteral("levels/given.txt")), (level_rows({}) + trailer).toUtf8());
 
-    QProcess x_server;
-    x_server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                          QStringLiteral("0"), QStringLiteral("1280x800x24"),
-                          QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-    QVERIFY(QTest::qWaitFor([&] { return x_server.canReadLine(); }, 10000));
-    const QString display = u':' + QString::fromLatin1(x_server.readLine().trimmed());
-    auto stop_x = qScopeGuard([&] {
-        x_server.kill();
-        x_server.waitForFinished(5000);
-    });
+    VirtualDisplay x_server;
+    if (!x_server.start())
+        QSKIP(qPrintable(x_server.why()));
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HOME"), home.path(QStringLiteral("home")));
     env.insert(QStringLiteral("XDG_DATA_HOME"), home.path(QStringLiteral("data")));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path(QStringLiteral("config")));
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.dir.path());
-    env.insert(QStringLiteral("DISPLAY"), display);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    auto xdo = [&](const QStringList &args) {
-        QProcess p;
-        p.setProcessEnvironment(env);
-        p.start(xdotool, args);
-        p.waitForFinished(10000);
-        return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-    };
+    env = x_server.environment(env);
+    auto xdo = [&](const QStringList &args) { return x_server.xdo(args); };
 
     QProcess program;
     program.setProcessEnvironment(env);

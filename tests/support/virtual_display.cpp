@@ -1,0 +1,67 @@
+#include "virtual_display.h"
+
+#include <QStandardPaths>
+#include <QTest>
+
+QString VirtualDisplay::missing_tools()
+{
+    QStringList missing;
+    for (const QString &tool : {QStringLiteral("Xvfb"), QStringLiteral("xdotool")})
+        if (QStandardPaths::findExecutable(tool).isEmpty())
+            missing << tool;
+    return missing.isEmpty() ? QString() : QStringLiteral("needs ") + missing.join(QStringLiteral(" and "));
+}
+
+VirtualDisplay::VirtualDisplay() = default;
+
+VirtualDisplay::~VirtualDisplay()
+{
+    if (_server.state() == QProcess::NotRunning)
+        return;
+    // Asked first, so the server removes its lock and socket for the next one.
+    _server.terminate();
+    if (!_server.waitForFinished(3000)) {
+        _server.kill();
+        _server.waitForFinished(3000);
+    }
+}
+
+bool VirtualDisplay::start(const QString &screen_size)
+{
+    _server.start(QStandardPaths::findExecutable(QStringLiteral("Xvfb")),
+                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                   QStringLiteral("0"), screen_size, QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    const bool named = QTest::qWaitFor([&] { return _server.canReadLine(); }, 10000);
+    if (named)
+        _display = u':' + QString::fromLatin1(_server.readLine().trimmed());
+    // Ready only once a client is answered: a display that is named but not
+    // reachable would fail the program under test for no fault of its own.
+    const bool answers = named && QTest::qWaitFor([&] {
+        QProcess probe;
+        probe.setProcessEnvironment(environment(QProcessEnvironment::systemEnvironment()));
+        probe.start(QStandardPaths::findExecutable(QStringLiteral("xdotool")),
+                    {QStringLiteral("getmouselocation")});
+        return probe.waitForFinished(5000) && probe.exitStatus() == QProcess::NormalExit
+               && probe.exitCode() == 0;
+    }, 10000);
+    if (!answers)
+        _why = QStringLiteral("Xvfb on display \"%1\" did not answer; it said: %2")
+                   .arg(_display, QString::fromLocal8Bit(_server.readAllStandardError()).trimmed());
+    return answers;
+}
+
+QProcessEnvironment VirtualDisplay::environment(QProcessEnvironment env) const
+{
+    env.insert(QStringLiteral("DISPLAY"), _display);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    return env;
+}
+
+QString VirtualDisplay::xdo(const QStringList &args) const
+{
+    QProcess p;
+    p.setProcessEnvironment(environment(QProcessEnvironment::systemEnvironment()));
+    p.start(QStandardPaths::findExecutable(QStringLiteral("xdotool")), args);
+    p.waitForFinished(10000);
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+// A private X server (Xvfb) for running the real program under real pointer
+// clicks and keys sent with xdotool. The server picks a free display itself.
+class VirtualDisplay {
+public:
+    // Empty when Xvfb or xdotool is missing; the caller then skips.
+    static QString missing_tools();
+
+    VirtualDisplay();
+    ~VirtualDisplay();
+    VirtualDisplay(const VirtualDisplay &) = delete;
+    VirtualDisplay &operator=(const VirtualDisplay &) = delete;
+
+    // Starts the server and waits until a client can talk to it. On failure,
+    // why() says what went wrong, with what the server printed.
+    bool start(const QString &screen_size = QStringLiteral("1280x800x24"));
+    QString why() const { return _why; }
+
+    // env with DISPLAY set to this server and Qt on its xcb platform.
+    QProcessEnvironment environment(QProcessEnvironment env) const;
+    // Runs xdotool against this display and returns what it printed.
+    QString xdo(const QStringList &args) const;
+
+private:
+    QProcess _server;
+    QString _display;
+    QString _why;
+};
