@@ -28,9 +28,12 @@ VirtualDisplay::~VirtualDisplay()
 
 bool VirtualDisplay::start(const QString &screen_size)
 {
+    // -noreset: by default the server resets when its last client leaves, and
+    // a client that connects meanwhile is turned away.
     _server.start(QStandardPaths::findExecutable(QStringLiteral("Xvfb")),
                   {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                   QStringLiteral("0"), screen_size, QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+                   QStringLiteral("0"), screen_size, QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                   QStringLiteral("-noreset")});
     const bool named = QTest::qWaitFor([&] { return _server.canReadLine(); }, 10000);
     if (named)
         _display = u':' + QString::fromLatin1(_server.readLine().trimmed());
