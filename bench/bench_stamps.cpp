@@ -8,20 +8,13 @@
 // Each figure is the median of many single steps timed alone, with whatever
 // sets a step up left out of the timing; the ratios are printed at the end.
 #include "bench_support.h"
+#include "canvas_bench.h"
 #include "canvas_gestures.h"
 #include "level_widget.h"
-#include "prefs.h"
-#include "pwkeditor.h"
 
-#include <QElapsedTimer>
 #include <QMouseEvent>
 
-#include <algorithm>
-#include <cstdio>
-#include <functional>
-#include <map>
 #include <memory>
-#include <vector>
 
 namespace {
 
@@ -41,7 +34,7 @@ Stamp mixed_stamp(int width, int height, int seed)
 
 } // namespace
 
-class BenchStamps : public QObject {
+class BenchStamps : public CanvasBench {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -61,106 +54,24 @@ private slots:
     void ratios();
 
 private:
-    void sizes();
-    void make(int cs);
-    // The whole grid empty, 58 columns wide, no bear and no door.
-    void empty_level();
-    void send(QEvent::Type type, int col, int row, Qt::MouseButton button, Qt::MouseButtons held);
-    // Delivers what the canvas has asked to repaint, now.
-    void paint_now();
-    double median_ns(int samples, const std::function<void(int)> &untimed,
-                     const std::function<void(int)> &timed);
+    // A held stamp is dropped between benchmarks.
+    void make(int cs)
+    {
+        if (editor_)
+            editor_->_gestures->drop_stamp();
+        CanvasBench::make(cs);
+    }
     StampTool &stamps() { return editor_->_gestures->stamps(); }
-
-    std::unique_ptr<PWKEditor> editor_;
-    int cs_ = 0;
-    std::map<QString, double> medians_; // "function cs" -> ns
 };
 
 void BenchStamps::initTestCase()
 {
-    prefs::init();
-    init_pixmaps();
+    set_up();
 }
 
 void BenchStamps::cleanupTestCase()
 {
-    editor_.reset();
-    prefs::shutdown();
-}
-
-void BenchStamps::sizes()
-{
-    QTest::addColumn<int>("cs");
-    QTest::newRow("cell size 20") << 20;
-    QTest::newRow("cell size 40") << 40;
-}
-
-void BenchStamps::make(int cs)
-{
-    if (editor_ && cs_ == cs) {
-        editor_->_gestures->drop_stamp();
-        empty_level();
-        return;
-    }
-    editor_.reset();
-    cs_ = cs;
-    prefs::set_cell_size(cs);
-    editor_ = std::make_unique<PWKEditor>();
-    editor_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(editor_.get()));
-    QTRY_COMPARE(editor_->grid[14][10], BEAR);
-    editor_->_level_widget->setFocus();
-    editor_->set_property(QStringLiteral("width"), GRID_WIDTH);
-    empty_level();
-    QTest::qWait(50);
-}
-
-void BenchStamps::empty_level()
-{
-    LevelModel &level = editor_->document().level();
-    level.grid = LevelModel::empty_grid(GRID_WIDTH);
-    level.recount();
-    editor_->_level_widget->update();
-    paint_now();
-}
-
-void BenchStamps::send(QEvent::Type type, int col, int row, Qt::MouseButton button,
-                       Qt::MouseButtons held)
-{
-    QWidget *canvas = editor_->_level_widget;
-    const QPointF at(col * cs_ + cs_ / 2, row * cs_ + cs_ / 2);
-    QMouseEvent event(type, at, canvas->mapToGlobal(at), button, held, {});
-    QApplication::sendEvent(canvas, &event);
-}
-
-void BenchStamps::paint_now()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
-}
-
-double BenchStamps::median_ns(int samples, const std::function<void(int)> &untimed,
-                              const std::function<void(int)> &timed)
-{
-    std::vector<qint64> ns;
-    ns.reserve(std::size_t(samples));
-    QElapsedTimer clock;
-    for (int i = 0; i < samples; ++i) {
-        untimed(i);
-        clock.start();
-        timed(i);
-        ns.push_back(clock.nsecsElapsed());
-    }
-    std::nth_element(ns.begin(), ns.begin() + samples / 2, ns.end());
-    const double median = double(ns[std::size_t(samples / 2)]);
-    // In the form the benchmark script picks out of the output.
-    std::printf("RESULT : BenchStamps::%s(cell size %d): %.1f usecs per iteration (median of %d "
-                "steps)\n",
-                QTest::currentTestFunction(), cs_, median / 1000.0, samples);
-    std::fflush(stdout);
-    medians_[QString::fromLatin1(QTest::currentTestFunction()) + QLatin1Char(' ')
-             + QString::number(cs_)] = median;
-    return median;
+    shut_down();
 }
 
 // A click with a 58 × 18 stamp held: the plan, one history step, and the
@@ -188,29 +99,12 @@ void BenchStamps::full_grid_stamp_placed()
     QCOMPARE(editor_->_level_widget->tiles_drawn_last_paint(), GRID_WIDTH * GRID_HEIGHT);
 }
 
-// One move of a plain stroke onto an empty cell, which it paints.
+// The step the others are held against.
 void BenchStamps::drag_step()
 {
     QFETCH(int, cs);
     make(cs);
-    editor_->current_cell_type = BRICK;
-    median_ns(
-        GRID_HEIGHT * (GRID_WIDTH - 1),
-        [&](int i) {
-            const int row = i / (GRID_WIDTH - 1);
-            if (i % (GRID_WIDTH - 1) == 0) {
-                send(QEvent::MouseButtonRelease, 0, row, Qt::LeftButton, Qt::NoButton);
-                send(QEvent::MouseButtonPress, 0, row, Qt::LeftButton, Qt::LeftButton);
-                paint_now();
-            }
-        },
-        [&](int i) {
-            send(QEvent::MouseMove, 1 + i % (GRID_WIDTH - 1), i / (GRID_WIDTH - 1), Qt::NoButton,
-                 Qt::LeftButton);
-            paint_now();
-        });
-    send(QEvent::MouseButtonRelease, 57, 17, Qt::LeftButton, Qt::NoButton);
-    QCOMPARE(editor_->grid[57][17], BRICK);
+    time_drag_step();
 }
 
 // One move of the pointer, no button held, with a 7 × 3 stamp: its preview
@@ -301,26 +195,12 @@ void BenchStamps::move_preview_step()
 void BenchStamps::ratios()
 {
     for (int cs : {20, 40}) {
-        const QString size = QLatin1Char(' ') + QString::number(cs);
-        const double drag = medians_[QStringLiteral("drag_step") + size];
-        if (drag <= 0)
+        if (!print_ratio(cs, "7 x 3 stamp preview step, every cell changing", "stamp_preview_step", 2))
             QSKIP("run with the step benchmarks");
-        auto line = [&](const char *what, const char *of, double goal) {
-            const double ratio = medians_[QString::fromLatin1(of) + size] / drag;
-            if (goal > 0)
-                std::printf("RESULT : BenchStamps::ratios(): cell size %d: %s / drag step = %.2f "
-                            "(goal: at most %g)\n",
-                            cs, what, ratio, goal);
-            else
-                std::printf("RESULT : BenchStamps::ratios(): cell size %d: %s / drag step = %.2f\n",
-                            cs, what, ratio);
-        };
-        line("7 x 3 stamp preview step, every cell changing", "stamp_preview_step", 2);
-        line("7 x 3 platform preview step", "platform_preview_step", 2);
-        line("58 x 18 stamp preview step", "full_grid_stamp_preview_step", 0);
-        line("7 x 3 move preview step", "move_preview_step", 0);
+        print_ratio(cs, "7 x 3 platform preview step", "platform_preview_step", 2);
+        print_ratio(cs, "58 x 18 stamp preview step", "full_grid_stamp_preview_step", 0);
+        print_ratio(cs, "7 x 3 move preview step", "move_preview_step", 0);
     }
-    std::fflush(stdout);
 }
 
 PWK_BENCH_MAIN(BenchStamps)
