@@ -5,21 +5,10 @@
 # Install it with: sudo apt install ./build-package/pwkeditor_<version>_amd64.deb
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
 # dpkg-shlibdeps (dpkg-dev) works out the package's dependencies, help2man
-# writes the manual page from --help; CPack asks
-# `file` which installed files are programs.
-packages=(dpkg-dev file help2man)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo_cmd=""
-  [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
-  $sudo_cmd apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq "${missing[@]}"
-fi
+# writes the manual page from --help; CPack asks `file` which installed files
+# are programs.
+scripts/install-deps.sh dpkg-dev file help2man
 # Built with the hardening flags Debian builds its own packages with.
 cmake -S . -B build-package -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
   -DPWK_BUILD_BENCHMARKS=OFF -DPWK_BUILD_FUZZERS=OFF \

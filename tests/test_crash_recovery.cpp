@@ -8,6 +8,7 @@
 #include "raw_client.h"
 #include "recovery_file.h"
 #include "stdout_capture.h"
+#include "temp_home.h"
 #include "virtual_display.h"
 
 #include <QDir>
@@ -71,16 +72,11 @@ QByteArray level_request() { return "GET /pklevel.txt HTTP/1.0\r\n\r\n"; }
 // What the editor serves to the device, from a loopback port of its own.
 QByteArray served_level(PWKEditor &editor)
 {
-    editor._stop_server();
-    auto server = std::make_unique<LevelServer>(pwkeditor::level_server_sources(editor));
-    LevelServer::Options options;
-    options.port = 0;
-    options.loopback_only = true;
     QString error;
-    if (!server->start(options, &error))
+    const quint16 port = serve_on_loopback(editor, &error);
+    if (port == 0)
         return "server: " + error.toUtf8();
-    editor._http_server = std::move(server);
-    return parse_answer(exchange(editor._http_server->port(), level_request())).body;
+    return parse_answer(exchange(port, level_request())).body;
 }
 
 QStringList recovery_files(const QString &folder)
@@ -113,22 +109,8 @@ RecoverySnapshot snapshot(const QString &file, const QString &utc_time, const QS
 
 // --- The editor in a process of its own, killed for real. -----------------------------
 
-// A home of its own: settings, data folder and the levels of the user.
-struct Home {
-    QTemporaryDir dir;
-    QString path(const QString &name) const { return dir.filePath(name); }
-    QString recovery() const { return path(QStringLiteral("data/Harrowmoor/PWKEditor/recovery")); }
-
-    QProcessEnvironment environment() const
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), path(QStringLiteral("home")));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), path(QStringLiteral("data")));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("config")));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.path()); // private, as Qt expects
-        return env;
-    }
-
+// A home of its own, where an editing child can be started.
+struct Home : TempHome {
     std::unique_ptr<QProcess> start_editor(const QString &level_file, const QStringList &cells)
     {
         auto process = std::make_unique<QProcess>();

@@ -10,6 +10,7 @@
 #include "pwkeditor.h"
 #include "recovery_file.h"
 #include "scripted_dialogs.h"
+#include "temp_home.h"
 #include "test_support.h"
 #include "virtual_display.h"
 
@@ -194,13 +195,6 @@ void TestKeyboardReturn::tool_key_acts_after_a_dialog_closed()
 
 namespace {
 
-// A home of its own: settings, data folder, and the level the program is given.
-struct Home {
-    QTemporaryDir dir;
-    QString path(const QString &name) const { return dir.filePath(name); }
-    QString recovery() const { return path(QStringLiteral("data/Harrowmoor/PWKEditor/recovery")); }
-};
-
 // The level text of this editor's unsaved copy, once it holds `wanted`.
 QString recovered_text(const QString &folder)
 {
@@ -232,7 +226,7 @@ void TestKeyboardReturn::real_program_on_a_display()
 {
     if (const QString missing = VirtualDisplay::missing_tools(); !missing.isEmpty())
         QSKIP(qPrintable(missing));
-    Home home;
+    TempHome home;
     // Large is stored; on this screen only Small fits.
     write_file(home.path(QStringLiteral("config/Harrowmoor/PWKEditor.conf")),
                "[General]\neditor-size=40\n");
@@ -242,12 +236,7 @@ void TestKeyboardReturn::real_program_on_a_display()
     VirtualDisplay x_server;
     if (!x_server.start())
         QSKIP(qPrintable(x_server.why()));
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), home.path(QStringLiteral("home")));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home.path(QStringLiteral("data")));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path(QStringLiteral("config")));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.dir.path());
-    env = x_server.environment(env);
+    const QProcessEnvironment env = x_server.environment(home.environment());
     auto xdo = [&](const QStringList &args) { return x_server.xdo(args); };
 
     QProcess program;

@@ -2,37 +2,16 @@
 // names and keys of the tools.
 #include "level_review.h"
 #include "palette.h"
+#include "placed_cells.h"
 #include "test_support.h"
 #include "tool_names.h"
 
 #include <QSet>
 
-struct Placed {
-    int col, row;
-    CellType cell;
-};
 Q_DECLARE_METATYPE(std::vector<CellPos>)
 Q_DECLARE_METATYPE(QList<Placed>)
 
 namespace {
-
-Grid grid_with(const QList<Placed> &cells)
-{
-    Grid grid;
-    for (int col = 0; col < GRID_WIDTH; ++col)
-        grid[col].fill(col < MIN_WIDTH ? EMPTY : BLANK);
-    for (const Placed &p : cells)
-        grid[p.col][p.row] = p.cell;
-    return grid;
-}
-
-QList<Placed> row_of(int col, int row, const QList<CellType> &cells)
-{
-    QList<Placed> out;
-    for (CellType c : cells)
-        out << Placed{col++, row, c};
-    return out;
-}
 
 const Placed CANDY{0, 0, CANDY_RED};
 

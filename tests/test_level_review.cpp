@@ -2,15 +2,11 @@
 // object to, each with its cells, and the warnings that never stop a save.
 // Levels and expected findings are written out by hand.
 #include "level_review.h"
+#include "placed_cells.h"
 
 #include <QTest>
 
 namespace {
-
-struct Placed {
-    int col, row;
-    CellType cell;
-};
 
 struct Expected {
     QString text;
@@ -18,25 +14,6 @@ struct Expected {
 };
 
 using Cells = std::vector<CellPos>;
-
-// Width 29: EMPTY in columns 0..28, BLANK beyond.
-Grid grid_with(const QList<Placed> &cells)
-{
-    Grid grid;
-    for (int col = 0; col < GRID_WIDTH; ++col)
-        grid[col].fill(col < MIN_WIDTH ? EMPTY : BLANK);
-    for (const Placed &p : cells)
-        grid[p.col][p.row] = p.cell;
-    return grid;
-}
-
-QList<Placed> row_of(int col, int row, const QList<CellType> &cells)
-{
-    QList<Placed> out;
-    for (CellType c : cells)
-        out << Placed{col++, row, c};
-    return out;
-}
 
 // Column `col` from `first` to `last` row, top to bottom.
 Cells column(int col, int first, int last)

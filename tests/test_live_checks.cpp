@@ -5,6 +5,7 @@
 #include "level_text.h"
 #include "level_widget.h"
 #include "live_checks.h"
+#include "placed_cells.h"
 #include "problems_panel.h"
 #include "status_colours.h"
 
@@ -16,20 +17,10 @@
 
 namespace {
 
-struct Placed {
-    int col, row;
-    CellType cell;
-};
-
 // Width 29, the timer and bonus of a fresh level.
 QString level_with(const QList<Placed> &cells)
 {
-    Grid grid;
-    for (int col = 0; col < GRID_WIDTH; ++col)
-        grid[col].fill(col < MIN_WIDTH ? EMPTY : BLANK);
-    for (const Placed &p : cells)
-        grid[p.col][p.row] = p.cell;
-    return write_level_text(grid, 3, 0, 100);
+    return write_level_text(grid_with(cells), 3, 0, 100);
 }
 
 const Placed CANDY{0, 0, CANDY_RED};

@@ -65,13 +65,11 @@ void TestPlayTestStatus::cleanup()
 
 quint16 TestPlayTestStatus::serve_on_loopback()
 {
-    LevelServer::Options options;
-    options.port = 0;
-    options.loopback_only = true;
     QString error;
-    if (!editor->_serve(options, &error))
+    const quint16 port = ::serve_on_loopback(*editor, &error);
+    if (port == 0)
         qWarning("cannot serve: %s", qPrintable(error));
-    return editor->_http_server ? editor->_http_server->port() : 0;
+    return port;
 }
 
 void TestPlayTestStatus::a_fetch_and_an_edit_move_the_receipt()

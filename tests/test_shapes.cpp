@@ -3,6 +3,7 @@
 // the modifiers in every mouse event as a window system sends them, so Qt turns
 // a quick second press into a double-click as it does for a person's hand.
 #include "canvas_gestures.h"
+#include "editor_fixture.h"
 #include "keyboard_reference.h"
 #include "level_server.h"
 #include "level_text.h"
@@ -119,13 +120,7 @@ void TestShapes::init()
     auto seam = std::make_unique<ScriptedDialogs>();
     dialogs_ = seam.get();
     editor_->set_dialog_seam(std::move(seam));
-    editor_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(editor_.get()));
-    QTRY_COMPARE(editor_->grid[14][10], BEAR);
-    editor_->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(editor_.get()));
-    canvas()->setFocus();
-    QTRY_VERIFY(canvas()->hasFocus());
+    show_with_canvas_focus(*editor_);
     // Far from any click of the test before, so no press becomes a double-click.
     timestamp_ += 100000;
 }
@@ -164,27 +159,12 @@ void TestShapes::release(QPoint cell, Qt::KeyboardModifiers modifiers, Qt::Mouse
 
 void TestShapes::set_level(const QStringList &level_rows)
 {
-    Grid grid = editor_->_make_grid();
-    grid[10][10] = DOOR;
-    grid[14][10] = BEAR;
-    for (int row = 0; row < int(level_rows.size()); ++row)
-        for (int col = 0; col < int(level_rows[row].size()); ++col)
-            grid[col][row] = char_to_cell(level_rows[row][col]);
-    editor_->_load_level_data(write_level_text(grid, 3, 0, 100));
-    editor_->_set_saved(true);
+    load_rows(*editor_, level_rows);
 }
 
 QStringList TestShapes::rows(int first, int last) const
 {
-    const QStringList lines = editor_->_get_level_text().split(u'\n');
-    QStringList out;
-    for (int row = first; row <= last; ++row) {
-        QString line = lines.value(row).left(editor_->level_width);
-        while (line.endsWith(u' '))
-            line.chop(1);
-        out << line;
-    }
-    return out;
+    return level_rows_of(*editor_, first, last);
 }
 
 // ---------------------------------------------------------------------------------
@@ -645,15 +625,9 @@ void TestShapes::replace_all_cancelled_changes_nothing()
 // never part of each.
 void TestShapes::level_server_never_serves_half_a_shape()
 {
-    editor_->_stop_server();
-    auto server = std::make_unique<LevelServer>(pwkeditor::level_server_sources(*editor_));
-    LevelServer::Options options;
-    options.port = 0;
-    options.loopback_only = true;
     QString error;
-    QVERIFY2(server->start(options, &error), qPrintable(error));
-    const quint16 port = server->port();
-    editor_->_http_server = std::move(server);
+    const quint16 port = serve_on_loopback(*editor_, &error);
+    QVERIFY2(port != 0, qPrintable(error));
 
     const QByteArray all_brick = QByteArray(29, '*') + 'X';
     const QByteArray all_ladder = QByteArray(29, '|') + 'X';

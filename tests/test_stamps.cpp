@@ -5,6 +5,7 @@
 // through the window (QTest on the QWindow), where the menus' shortcuts are
 // matched as for a person's hand.
 #include "canvas_gestures.h"
+#include "editor_fixture.h"
 #include "keyboard_reference.h"
 #include "level_server.h"
 #include "level_text.h"
@@ -221,29 +222,12 @@ QAction *TestStamps::edit_entry(const QString &label, PWKEditor *in) const
 
 void TestStamps::set_level(const QStringList &level_rows, PWKEditor *in)
 {
-    PWKEditor *editor = in ? in : editor_.get();
-    Grid grid = editor->_make_grid();
-    grid[10][10] = DOOR;
-    grid[14][10] = BEAR;
-    for (int row = 0; row < int(level_rows.size()); ++row)
-        for (int col = 0; col < int(level_rows[row].size()); ++col)
-            grid[col][row] = char_to_cell(level_rows[row][col]);
-    editor->_load_level_data(write_level_text(grid, 3, 0, 100));
-    editor->_set_saved(true);
+    load_rows(in ? *in : *editor_, level_rows);
 }
 
 QStringList TestStamps::rows(int first, int last, PWKEditor *in) const
 {
-    const PWKEditor *editor = in ? in : editor_.get();
-    const QStringList lines = editor->_get_level_text().split(u'\n');
-    QStringList out;
-    for (int row = first; row <= last; ++row) {
-        QString line = lines.value(row).left(editor->level_width);
-        while (line.endsWith(u' '))
-            line.chop(1);
-        out << line;
-    }
-    return out;
+    return level_rows_of(in ? *in : *editor_, first, last);
 }
 
 // ---------------------------------------------------------------------------------
@@ -784,15 +768,9 @@ void TestStamps::stamp_keys_pick_no_tool()
 // the level server for the level: every answer is one level or the other.
 void TestStamps::level_server_never_serves_half_a_stamp()
 {
-    editor_->_stop_server();
-    auto server = std::make_unique<LevelServer>(pwkeditor::level_server_sources(*editor_));
-    LevelServer::Options options;
-    options.port = 0;
-    options.loopback_only = true;
     QString error;
-    QVERIFY2(server->start(options, &error), qPrintable(error));
-    const quint16 port = server->port();
-    editor_->_http_server = std::move(server);
+    const quint16 port = serve_on_loopback(*editor_, &error);
+    QVERIFY2(port != 0, qPrintable(error));
 
     auto full = [](char code) {
         Stamp stamp;

@@ -3,6 +3,7 @@
 // saved flag, and the level server serves whatever is current.
 #include "canvas_geometry.h"
 #include "dialogs.h"
+#include "editor_fixture.h"
 #include "grid_counts.h"
 #include "level_server.h"
 #include "level_text.h"
@@ -146,23 +147,9 @@ void TestUndo::init()
     auto seam = std::make_unique<ScriptedDialogs>();
     dialogs_ = seam.get();
     editor_->set_dialog_seam(std::move(seam));
-    // The server on a free loopback port, so the tests never need port 8000.
-    editor_->_stop_server();
-    auto server = std::make_unique<LevelServer>(pwkeditor::level_server_sources(*editor_));
-    LevelServer::Options options;
-    options.port = 0;
-    options.loopback_only = true;
     QString error;
-    QVERIFY2(server->start(options, &error), qPrintable(error));
-    editor_->_http_server = std::move(server);
-
-    editor_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(editor_.get()));
-    QTRY_COMPARE(editor_->grid[14][10], BEAR);
-    editor_->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(editor_.get()));
-    canvas()->setFocus();
-    QTRY_VERIFY(canvas()->hasFocus());
+    QVERIFY2(serve_on_loopback(*editor_, &error) != 0, qPrintable(error));
+    show_with_canvas_focus(*editor_);
 }
 
 void TestUndo::cleanup()

@@ -4,13 +4,7 @@
 # Ninja Multi-Config, Release only, and the whole suite run with ctest -C Release.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-scripts/install-deps.sh
-if ! command -v ninja > /dev/null; then
-  sudo_cmd=""
-  [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
-  $sudo_cmd apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq ninja-build > /dev/null
-fi
+scripts/install-deps.sh ninja-build xvfb xdotool > /dev/null
 cmake -S . -B build-multi -G "Ninja Multi-Config" -DBUILD_TESTING=ON \
   -DPWK_BUILD_BENCHMARKS=OFF -DPWK_BUILD_FUZZERS=OFF > /dev/null
 cmake --build build-multi --config Release -j2

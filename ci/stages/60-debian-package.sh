@@ -6,17 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 scripts/package.sh > /dev/null
-packages=(desktop-file-utils appstream lintian file)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo_cmd=""
-  [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
-  $sudo_cmd apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq "${missing[@]}" > /dev/null
-fi
+scripts/install-deps.sh desktop-file-utils appstream lintian file > /dev/null
 
 deb=$(ls -t build-package/pwkeditor_*.deb | head -n 1)
 version=$(dpkg-deb -f "$deb" Version)

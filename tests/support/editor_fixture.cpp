@@ -1,5 +1,8 @@
 #include "editor_fixture.h"
 
+#include "level_text.h"
+#include "level_widget.h"
+
 void EditorFixture::start()
 {
     tmp = std::make_unique<QTemporaryDir>();
@@ -17,4 +20,50 @@ void EditorFixture::stop()
     editor.reset();
     store.reset();
     tmp.reset();
+}
+
+void load_rows(PWKEditor &editor, const QStringList &rows)
+{
+    Grid grid = editor._make_grid();
+    grid[10][10] = DOOR;
+    grid[14][10] = BEAR;
+    for (int row = 0; row < int(rows.size()); ++row)
+        for (int col = 0; col < int(rows[row].size()); ++col)
+            grid[col][row] = char_to_cell(rows[row][col]);
+    editor._load_level_data(write_level_text(grid, 3, 0, 100));
+    editor._set_saved(true);
+}
+
+QStringList level_rows_of(const PWKEditor &editor, int first, int last)
+{
+    const QStringList lines = editor._get_level_text().split(u'\n');
+    QStringList out;
+    for (int row = first; row <= last; ++row) {
+        QString line = lines.value(row).left(editor.level_width);
+        while (line.endsWith(u' '))
+            line.chop(1);
+        out << line;
+    }
+    return out;
+}
+
+quint16 serve_on_loopback(PWKEditor &editor, QString *error)
+{
+    LevelServer::Options options;
+    options.port = 0;
+    options.loopback_only = true;
+    if (!editor._serve(options, error))
+        return 0;
+    return editor._http_server->port();
+}
+
+void show_with_canvas_focus(PWKEditor &editor)
+{
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    QTRY_COMPARE(editor.grid[14][10], BEAR);
+    editor.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&editor));
+    editor._level_widget->setFocus();
+    QTRY_VERIFY(editor._level_widget->hasFocus());
 }

@@ -4,6 +4,7 @@
 #include "scripted_dialogs.h"
 #include "test_support.h"
 
+#include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -20,3 +21,17 @@ protected:
     std::unique_ptr<PWKEditor> editor;
     ScriptedDialogs *dialogs = nullptr;
 };
+
+// Puts rows of cell letters (row 0 first, the rest empty) into the editor's
+// level around the fresh level's door and bear, as a saved level.
+void load_rows(PWKEditor &editor, const QStringList &rows);
+// Rows `first` to `last` of the level as written, cut at its width, without
+// trailing spaces.
+QStringList level_rows_of(const PWKEditor &editor, int first, int last);
+
+// Moves the editor's level server to a free loopback port, so tests never need
+// port 8000. Returns the port, or 0 (and says why in `error`) when it cannot.
+quint16 serve_on_loopback(PWKEditor &editor, QString *error = nullptr);
+// Shows the editor and waits until its fresh level is in place, its window is
+// active and the canvas has the keyboard; a failure fails the running test.
+void show_with_canvas_focus(PWKEditor &editor);
