@@ -126,7 +126,10 @@ bool CanvasBench::print_ratio(int cs, const char *what, const char *of, double g
     const double drag = medians_[QStringLiteral("drag_step") + size];
     if (drag <= 0)
         return false;
-    const double ratio = medians_[QString::fromLatin1(of) + size] / drag;
+    const auto step = medians_.find(QString::fromLatin1(of) + size);
+    if (step == medians_.end())
+        return true; // that step was not asked for this run
+    const double ratio = step->second / drag;
     std::printf("RESULT : %s::ratios(): cell size %d: %s / drag step = %.2f", metaObject()->className(),
                 cs, what, ratio);
     if (goal > 0)
