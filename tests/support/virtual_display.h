@@ -9,7 +9,8 @@
 // clicks and keys sent with xdotool. The server picks a free display itself.
 class VirtualDisplay {
 public:
-    // Empty when Xvfb or xdotool is missing; the caller then skips.
+    // What is missing of the two ("needs xdotool"), to skip with; empty when
+    // both are there.
     static QString missing_tools();
 
     VirtualDisplay();
