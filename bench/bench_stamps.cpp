@@ -62,6 +62,8 @@ private:
         CanvasBench::make(cs);
     }
     StampTool &stamps() { return editor_->_gestures->stamps(); }
+    // Holds `stamp` (7 × 3) and times single pointer moves across six bands of rows.
+    void time_7_by_3_preview(const Stamp &stamp);
 };
 
 void BenchStamps::initTestCase()
@@ -107,13 +109,9 @@ void BenchStamps::drag_step()
     time_drag_step();
 }
 
-// One move of the pointer, no button held, with a 7 × 3 stamp: its preview
-// moves a cell, and every cell it covers changes.
-void BenchStamps::stamp_preview_step()
+void BenchStamps::time_7_by_3_preview(const Stamp &stamp)
 {
-    QFETCH(int, cs);
-    make(cs);
-    stamps().hold(mixed_stamp(7, 3, 0));
+    stamps().hold(stamp);
     const int span = GRID_WIDTH - 7;
     median_ns(
         6 * span, [&](int) {},
@@ -124,6 +122,15 @@ void BenchStamps::stamp_preview_step()
     QCOMPARE(editor_->_level_widget->shape_preview_cells().size(), std::size_t(21));
 }
 
+// One move of the pointer, no button held, with a 7 × 3 stamp: its preview
+// moves a cell, and every cell it covers changes.
+void BenchStamps::stamp_preview_step()
+{
+    QFETCH(int, cs);
+    make(cs);
+    time_7_by_3_preview(mixed_stamp(7, 3, 0));
+}
+
 // The same with a 7 × 3 platform of bricks: a step changes the columns at its ends.
 void BenchStamps::platform_preview_step()
 {
@@ -131,15 +138,7 @@ void BenchStamps::platform_preview_step()
     make(cs);
     Stamp platform = mixed_stamp(7, 3, 0);
     platform.cells.assign(platform.cells.size(), BRICK);
-    stamps().hold(platform);
-    const int span = GRID_WIDTH - 7;
-    median_ns(
-        6 * span, [&](int) {},
-        [&](int i) {
-            send(QEvent::MouseMove, i % span, 3 * ((i / span) % 6), Qt::NoButton, Qt::NoButton);
-            paint_now();
-        });
-    QCOMPARE(editor_->_level_widget->shape_preview_cells().size(), std::size_t(21));
+    time_7_by_3_preview(platform);
 }
 
 // The same with a 58 × 18 stamp, moving up and down a row: all of it changes.

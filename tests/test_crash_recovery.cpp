@@ -571,17 +571,8 @@ void TestCrashRecovery::real_program_killed_on_a_display()
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     program.start(QCoreApplication::applicationDirPath() + QStringLiteral("/pwkeditor"));
     QVERIFY(program.waitForStarted(10000));
-    QString window;
-    (void)QTest::qWaitFor([&] {
-        window = xdo({QStringLiteral("search"), QStringLiteral("--name"),
-                      QStringLiteral("Plumwick Level Editor")}).section(u'\n', 0, 0);
-        return !window.isEmpty() || program.state() == QProcess::NotRunning;
-    }, 15000);
-    QVERIFY2(!window.isEmpty(), qPrintable(QStringLiteral("no window; the program %1 (status %2)")
-                                               .arg(program.state() == QProcess::NotRunning
-                                                        ? QStringLiteral("ended")
-                                                        : QStringLiteral("still runs"))
-                                               .arg(program.exitCode())));
+    const QString window = x_server.wait_for_window(QStringLiteral("Plumwick Level Editor"), program);
+    QVERIFY2(!window.isEmpty(), qPrintable(x_server.why()));
     QTest::qWait(1000); // the fresh level is in place
     // Cells of 20 pixels below a menu bar of about 22: the middle of (3, 2) and (6, 4).
     for (const auto &[x, y] : {std::pair{70, 72}, std::pair{130, 112}})

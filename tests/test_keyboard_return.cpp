@@ -252,12 +252,9 @@ void TestKeyboardReturn::real_program_on_a_display()
         program.waitForFinished(10000);
     });
     // The file is open once the title names it.
-    QString window;
-    QVERIFY(QTest::qWaitFor([&] {
-        window = xdo({QStringLiteral("search"), QStringLiteral("--name"),
-                      QStringLiteral("given.txt \u2013 Plumwick Level Editor")}).section(u'\n', 0, 0);
-        return !window.isEmpty();
-    }, 15000));
+    const QString window =
+        x_server.wait_for_window(QStringLiteral("given.txt \u2013 Plumwick Level Editor"), program);
+    QVERIFY2(!window.isEmpty(), qPrintable(x_server.why()));
     // Small, the largest size whose window fits 1280 × 800.
     const QString geometry = xdo({QStringLiteral("getwindowgeometry"), window});
     QVERIFY2(geometry.contains(QStringLiteral("Geometry: 1162x")), qPrintable(geometry));

@@ -68,3 +68,20 @@ QString VirtualDisplay::xdo(const QStringList &args) const
     p.waitForFinished(10000);
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
+
+QString VirtualDisplay::wait_for_window(const QString &title, const QProcess &program)
+{
+    QString window;
+    // Given up early when the program has ended: no window will come.
+    (void)QTest::qWaitFor([&] {
+        window = xdo({QStringLiteral("search"), QStringLiteral("--name"), title}).section(u'\n', 0, 0);
+        return !window.isEmpty() || program.state() == QProcess::NotRunning;
+    }, 15000);
+    if (window.isEmpty())
+        _why = program.state() == QProcess::NotRunning
+                   ? QStringLiteral("no window \"%1\"; the program ended with status %2")
+                         .arg(title)
+                         .arg(program.exitCode())
+                   : QStringLiteral("no window \"%1\" within 15 s").arg(title);
+    return window;
+}

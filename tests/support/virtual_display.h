@@ -27,6 +27,9 @@ public:
     QProcessEnvironment environment(QProcessEnvironment env) const;
     // Runs xdotool against this display and returns what it printed.
     QString xdo(const QStringList &args) const;
+    // The id of `program`'s first window whose title matches `title`, within
+    // 15 s; empty, with why() saying so, when the program ended or none came.
+    QString wait_for_window(const QString &title, const QProcess &program);
 
 private:
     QProcess _server;
