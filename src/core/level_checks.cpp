@@ -1,60 +1,21 @@
 #include "level_checks.h"
 
-#include <array>
+#include "level_review.h"
 
-namespace {
+#include <algorithm>
 
-bool has_candy(const Grid &grid)
-{
-    for (const GridColumn &col : grid)
-        for (CellType c : col)
-            if (c == CANDY_RED || c == CANDY_BLUE || c == CANDY_YELLOW)
-                return true;
-    return false;
-}
-
-// Within one unbroken run of moving bricks in a row, no direction more than 6 times.
-bool platforms_short_enough(const Grid &grid)
-{
-    for (int row = 0; row < GRID_HEIGHT; ++row) {
-        std::array<int, 4> counts{};
-        for (int col = 0; col < GRID_WIDTH; ++col) {
-            const CellType c = grid[col][row];
-            if (c >= MOVING_BRICK_UP && c <= MOVING_BRICK_RIGHT) {
-                if (++counts[c - MOVING_BRICK_UP] > 6)
-                    return false;
-            } else {
-                counts = {};
-            }
-        }
-    }
-    return true;
-}
-
-} // namespace
-
+// The checks are the review's problems; the first of them is the check that failed.
 bool verify_portals(const Grid &grid)
 {
-    std::array<int, 6> counts{};
-    for (const GridColumn &col : grid)
-        for (CellType c : col)
-            if (c >= PORTAL_BLUE && c <= PORTAL_YELLOW)
-                ++counts[c - PORTAL_BLUE];
-    for (int n : counts)
-        if (n != 0 && n != 2)
-            return false;
-    return true;
+    const LevelReview review = review_level(grid);
+    return std::none_of(review.findings.begin(), review.findings.end(),
+                        [](const LevelFinding &f) { return f.kind == LevelFinding::PortalCount; });
 }
 
 LevelCheck check_level(const Grid &grid)
 {
-    if (!verify_portals(grid))
-        return LevelCheck::Portals;
-    if (!has_candy(grid))
-        return LevelCheck::Candy;
-    if (!platforms_short_enough(grid))
-        return LevelCheck::MovingPlatforms;
-    return LevelCheck::Ok;
+    const LevelReview review = review_level(grid);
+    return review.problems > 0 ? review.findings.front().check() : LevelCheck::Ok;
 }
 
 QString level_check_message(LevelCheck check)

@@ -1,6 +1,7 @@
 #include "level_file_check.h"
 
 #include "level_checks.h"
+#include "level_model.h"
 #include "level_text.h"
 #include "utf8_text.h"
 
@@ -10,7 +11,7 @@ FileCheckResult check_level_file(const QString &path)
     const TextFileResult file = read_text_file(path);
     if (!file.ok)
         return {FileCheckStatus::ReadError, prefix + open_error_message(file.error)};
-    const LevelCheck check = check_level(read_level_text(file.text).grid);
+    const LevelCheck check = LevelModel::read(file.text).check();
     if (check != LevelCheck::Ok)
         return {FileCheckStatus::CheckFailed, prefix + level_check_message(check)};
     return {FileCheckStatus::Ok, prefix + QStringLiteral("ok")};

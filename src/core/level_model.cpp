@@ -21,6 +21,14 @@ Counted counted_class(CellType cell)
     return Counted::None;
 }
 
+PlacementTally &tally_for(std::vector<PlacementTally> &tallies, CellType kind)
+{
+    for (PlacementTally &tally : tallies)
+        if (same_counted_class(tally.kind, kind))
+            return tally;
+    return tallies.emplace_back(PlacementTally{kind, 0, 0});
+}
+
 } // namespace
 
 int placement_limit(CellType kind)
@@ -44,6 +52,88 @@ bool same_counted_class(CellType a, CellType b)
     return of_a != Counted::None && of_a == counted_class(b);
 }
 
+// --- PlacementCounts ---------------------------------------------------------------------
+
+PlacementCounts PlacementCounts::of(const Grid &grid)
+{
+    PlacementCounts counts;
+    for (const GridColumn &col : grid)
+        for (CellType c : col)
+            counts.move(EMPTY, c);
+    return counts;
+}
+
+int PlacementCounts::of(CellType kind) const
+{
+    switch (counted_class(kind)) {
+    case Counted::Bunnies:
+        return _bunnies;
+    case Counted::Crates:
+        return _crates;
+    case Counted::Moving:
+        return _moving;
+    case Counted::None:
+        break;
+    }
+    return 0;
+}
+
+int *PlacementCounts::counter(CellType kind)
+{
+    switch (counted_class(kind)) {
+    case Counted::Bunnies:
+        return &_bunnies;
+    case Counted::Crates:
+        return &_crates;
+    case Counted::Moving:
+        return &_moving;
+    case Counted::None:
+        break;
+    }
+    return nullptr;
+}
+
+bool PlacementCounts::refuses(CellType old, CellType placed) const
+{
+    const int limit = placement_limit(placed);
+    if (limit == 0)
+        return false;
+    const int n = of(placed) - (same_counted_class(old, placed) ? 1 : 0);
+    return n >= limit;
+}
+
+void PlacementCounts::move(CellType old, CellType placed)
+{
+    if (int *c = counter(old))
+        --*c;
+    if (int *c = counter(placed))
+        ++*c;
+}
+
+bool LevelPlan::refused() const
+{
+    return std::any_of(tallies.begin(), tallies.end(),
+                       [](const PlacementTally &tally) { return tally.refused(); });
+}
+
+// --- LevelModel --------------------------------------------------------------------------
+
+LevelModel::LevelModel() : _grid(empty_grid(MIN_WIDTH)) {}
+
+LevelModel LevelModel::read(QStringView text)
+{
+    LevelModel level;
+    level.load_text(text);
+    return level;
+}
+
+LevelModel LevelModel::fresh()
+{
+    LevelModel level;
+    level.set_up_fresh();
+    return level;
+}
+
 Grid LevelModel::empty_grid(int width)
 {
     Grid g;
@@ -52,12 +142,56 @@ Grid LevelModel::empty_grid(int width)
     return g;
 }
 
+int LevelModel::edit_width() const
+{
+    return std::clamp(_settings.width, 0, GRID_WIDTH);
+}
+
+int LevelModel::get_property(QStringView key) const
+{
+    if (key == u"width")
+        return _settings.width;
+    if (key == u"bonusTimerMinutes")
+        return _settings.bonus_timer_minutes;
+    if (key == u"bonusTimerSeconds")
+        return _settings.bonus_timer_seconds;
+    if (key == u"survivalBonus")
+        return _settings.survival_bonus;
+    return 0;
+}
+
+QString LevelModel::text() const
+{
+    return write_level_text(_grid, _settings.bonus_timer_minutes, _settings.bonus_timer_seconds,
+                            _settings.survival_bonus);
+}
+
+LevelCheck LevelModel::check() const
+{
+    return check_level(_grid);
+}
+
+std::vector<CellEdit> LevelModel::differences(const LevelModel &other) const
+{
+    std::vector<CellEdit> edits;
+    for (int row = 0; row < GRID_HEIGHT; ++row)
+        for (int col = 0; col < GRID_WIDTH; ++col)
+            if (other._grid[col][row] != _grid[col][row])
+                edits.push_back({{col, row}, other._grid[col][row]});
+    return edits;
+}
+
+void LevelModel::recount()
+{
+    _counts = PlacementCounts::of(_grid);
+}
+
 void LevelModel::set_up_fresh()
 {
-    width = MIN_WIDTH;
-    grid = make_grid();
-    grid[10][10] = DOOR;
-    grid[14][10] = BEAR;
+    _settings.width = MIN_WIDTH;
+    _grid = make_grid();
+    _grid[10][10] = DOOR;
+    _grid[14][10] = BEAR;
     apply_width_rule();
 }
 
@@ -65,8 +199,8 @@ void LevelModel::apply_width_rule()
 {
     for (int col = MIN_WIDTH; col < GRID_WIDTH; ++col) {
         for (int row = 0; row < GRID_HEIGHT; ++row) {
-            CellType &cell = grid[col][row];
-            if (col < width) {
+            CellType &cell = _grid[col][row];
+            if (col < _settings.width) {
                 if (cell == BLANK)
                     cell = EMPTY;
             } else {
@@ -77,44 +211,17 @@ void LevelModel::apply_width_rule()
     recount();
 }
 
-void LevelModel::recount()
-{
-    bunny_count = 0;
-    crate_count = 0;
-    moving_count = 0;
-    for (const GridColumn &col : grid) {
-        for (CellType c : col) {
-            bunny_count += is_bunny(c);
-            crate_count += is_crate(c);
-            moving_count += is_moving(c);
-        }
-    }
-}
-
-int LevelModel::get_property(QStringView key) const
-{
-    if (key == u"width")
-        return width;
-    if (key == u"bonusTimerMinutes")
-        return bonus_timer_minutes;
-    if (key == u"bonusTimerSeconds")
-        return bonus_timer_seconds;
-    if (key == u"survivalBonus")
-        return survival_bonus;
-    return 0;
-}
-
 bool LevelModel::set_property(QStringView key, int value)
 {
     if (key == u"width") {
-        width = std::clamp(value, MIN_WIDTH, GRID_WIDTH);
+        _settings.width = std::clamp(value, MIN_WIDTH, GRID_WIDTH);
         apply_width_rule();
     } else if (key == u"bonusTimerMinutes") {
-        bonus_timer_minutes = value;
+        _settings.bonus_timer_minutes = value;
     } else if (key == u"bonusTimerSeconds") {
-        bonus_timer_seconds = std::clamp(value, 0, 59);
+        _settings.bonus_timer_seconds = std::clamp(value, 0, 59);
     } else if (key == u"survivalBonus") {
-        survival_bonus = std::clamp(value, 100, 1500);
+        _settings.survival_bonus = std::clamp(value, 100, 1500);
     } else {
         return false;
     }
@@ -124,92 +231,69 @@ bool LevelModel::set_property(QStringView key, int value)
 void LevelModel::clear_fill(CellType fill)
 {
     set_up_fresh();
-    for (GridColumn &col : grid)
+    for (GridColumn &col : _grid)
         for (CellType &cell : col)
             if (cell == EMPTY)
                 cell = fill;
     recount();
 }
 
-int *LevelModel::counter_of(CellType cell)
+void LevelModel::load_text(QStringView text)
 {
-    switch (counted_class(cell)) {
-    case Counted::Bunnies:
-        return &bunny_count;
-    case Counted::Crates:
-        return &crate_count;
-    case Counted::Moving:
-        return &moving_count;
-    case Counted::None:
-        break;
-    }
-    return nullptr;
+    load(read_level_text(text));
 }
 
-int LevelModel::class_count(CellType kind) const
+void LevelModel::load(const LevelData &level)
 {
-    switch (counted_class(kind)) {
-    case Counted::Bunnies:
-        return bunny_count;
-    case Counted::Crates:
-        return crate_count;
-    case Counted::Moving:
-        return moving_count;
-    case Counted::None:
-        break;
-    }
-    return 0;
+    _grid = level.grid;
+    _settings = {level.width, level.bonus_timer_minutes, level.bonus_timer_seconds,
+                 level.survival_bonus};
+    apply_width_rule();
 }
 
-bool LevelModel::placement_refused(CellType old, CellType placed) const
+void LevelModel::set_cell(CellPos at, CellType kind)
 {
-    const int limit = placement_limit(placed);
-    if (limit == 0)
-        return false;
-    // Replacing a member of the same class is one for one.
-    const int n = class_count(placed) - (same_counted_class(old, placed) ? 1 : 0);
-    return n >= limit;
+    CellType &cell = _grid[at.col][at.row];
+    _counts.move(cell, kind);
+    cell = kind;
 }
 
-void LevelModel::move_counters(CellType old, CellType placed)
+void LevelModel::apply(const LevelPlan &plan)
 {
-    if (int *counter = counter_of(old))
-        --*counter;
-    if (int *counter = counter_of(placed))
-        ++*counter;
+    for (const CellEdit &edit : plan.edits)
+        set_cell(edit.at, edit.kind);
 }
 
-void LevelModel::remove_other_pieces(CellType piece, int target_col, int target_row)
+void LevelModel::remove_other_pieces(CellType piece, CellPos keep)
 {
     // Each column gives up at most its top-most one, so a loaded level with
     // several copies loses one per column per scan.
     for (int col = 0; col < GRID_WIDTH; ++col) {
         for (int row = 0; row < GRID_HEIGHT; ++row) {
-            if (grid[col][row] != piece || (col == target_col && row == target_row))
+            if (_grid[col][row] != piece || (CellPos{col, row} == keep))
                 continue;
-            grid[col][row] = EMPTY;
+            _grid[col][row] = EMPTY;
             break;
         }
     }
 }
 
-void LevelModel::set_cell(CellPos at, CellType kind)
+void LevelModel::put_piece(CellPos at, CellType piece)
 {
-    CellType &cell = grid[at.col][at.row];
-    move_counters(cell, kind);
-    cell = kind;
+    remove_other_pieces(piece, at);
+    set_cell(at, piece);
 }
 
 CellType LevelModel::toggle_cell(int col, int row, CellType tool)
 {
-    const CellType old = grid[col][row];
+    const CellType old = _grid[col][row];
     const CellType placed = (tool == ERASER || old == tool) ? EMPTY : tool;
-    if (placed == tool && placement_refused(old, placed))
+    if (placed == tool && _counts.refuses(old, placed))
         return tool;
     if (is_unique_piece(placed))
-        remove_other_pieces(placed, col, row);
-    move_counters(old, placed);
-    grid[col][row] = placed;
+        put_piece({col, row}, placed);
+    else
+        set_cell({col, row}, placed);
     return placed;
 }
 
@@ -221,11 +305,10 @@ std::optional<Stroke> LevelModel::press(int col, int row, CellType tool, Placeme
     stroke.active = true;
     stroke.last_col = stroke.pointer_col = col;
     stroke.last_row = stroke.pointer_row = row;
-    stroke.under = grid[col][row];
+    stroke.under = _grid[col][row];
     stroke.type = toggle_cell(col, row, tool);
-    if (tally && placement_limit(stroke.type) > 0) {
-        *tally = {stroke.type, grid[col][row] == stroke.type ? 1 : 0, 1};
-    }
+    if (tally && placement_limit(stroke.type) > 0)
+        *tally = {stroke.type, _grid[col][row] == stroke.type ? 1 : 0, 1};
     return stroke;
 }
 
@@ -252,45 +335,52 @@ bool LevelModel::drag_step(Stroke &stroke, int col, int row, PlacementTally *tal
 
 bool LevelModel::drag_onto(Stroke &stroke, CellPos at, PlacementTally *tally)
 {
-    if (at.col >= width || (at.col == stroke.last_col && at.row == stroke.last_row))
+    if (!editable(at) || (at.col == stroke.last_col && at.row == stroke.last_row))
         return false;
-    const CellType old = grid[at.col][at.row];
-    if (is_unique_piece(old))
-        return false;
+    const CellType old = _grid[at.col][at.row];
     const CellPos last{stroke.last_col, stroke.last_row};
     if (is_unique_piece(stroke.type)) {
         // The piece moves on and the cell it stood on gets back what it held.
-        if (grid[last.col][last.row] == stroke.type)
+        if (_grid[last.col][last.row] == stroke.type)
             set_cell(last, stroke.under);
-        remove_other_pieces(stroke.type, at.col, at.row);
+        put_piece(at, stroke.type);
         stroke.under = old;
     } else {
         const bool counted = placement_limit(stroke.type) > 0;
         if (tally && counted)
             ++tally->wanted;
-        if (placement_refused(old, stroke.type))
+        if (_counts.refuses(old, stroke.type))
             return false;
         if (tally && counted)
             ++tally->placed;
+        set_cell(at, stroke.type);
     }
-    set_cell(at, stroke.type);
     stroke.last_col = at.col;
     stroke.last_row = at.row;
     return true;
 }
 
-QString LevelModel::text() const
+void LevelModel::place(CellPos at, CellType kind, std::vector<PlacementTally> &tallies)
 {
-    return write_level_text(grid, bonus_timer_minutes, bonus_timer_seconds, survival_bonus);
+    if (!editable(at))
+        return;
+    if (is_unique_piece(kind)) {
+        put_piece(at, kind);
+        return;
+    }
+    const CellType old = this->at(at);
+    if (placement_limit(kind) > 0) {
+        PlacementTally &tally = tally_for(tallies, kind);
+        ++tally.wanted;
+        if (old != kind && _counts.refuses(old, kind))
+            return;
+        ++tally.placed;
+    }
+    set_cell(at, kind);
 }
 
-void LevelModel::load_text(QStringView text)
+void LevelModel::empty_cell(CellPos at)
 {
-    const LevelData level = read_level_text(text);
-    grid = level.grid;
-    width = level.width;
-    bonus_timer_minutes = level.bonus_timer_minutes;
-    bonus_timer_seconds = level.bonus_timer_seconds;
-    survival_bonus = level.survival_bonus;
-    apply_width_rule();
+    if (editable(at))
+        set_cell(at, EMPTY);
 }

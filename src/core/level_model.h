@@ -4,10 +4,14 @@
 #include "cell_types.h"
 #include "level_review.h"
 
+#include <QRect>
 #include <QString>
 #include <QStringView>
 
 #include <optional>
+#include <vector>
+
+struct LevelData;
 
 // A mouse stroke: what its press produced, the cell it painted last, and the
 // cell the pointer was in at its last step, where the next step's line starts.
@@ -44,86 +48,175 @@ inline bool is_unique_piece(CellType cell)
 // Whether `a` and `b` belong to the same counted class; never for kinds outside them.
 bool same_counted_class(CellType a, CellType b);
 
-// The level being edited and every rule that changes it: the tool applied to
-// one cell, the drag step, the uniqueness of the bear and the door, the width
-// rule, the clears, the placement limits, the level text and the checks.
-//
-// The fields are open, as the canvas, the writer and the tests read them; the
-// rules below keep the placement counters equal to the grid's counts, and a
-// caller that writes cells itself recounts.
-class LevelModel {
+// The placement counters, and the one limit rule every edit spends them by.
+class PlacementCounts {
 public:
-    Grid grid = empty_grid(MIN_WIDTH);
+    static PlacementCounts of(const Grid &grid);
+
+    // The counter of the class `kind` belongs to; 0 outside the counted classes.
+    int of(CellType kind) const;
+    const int &bunnies() const { return _bunnies; }
+    const int &crates() const { return _crates; }
+    const int &moving() const { return _moving; }
+    // Whether putting `placed` over `old` would take its class past the limit;
+    // replacing a member of the same class is one for one.
+    bool refuses(CellType old, CellType placed) const;
+    void move(CellType old, CellType placed);
+    bool operator==(const PlacementCounts &) const = default;
+
+private:
+    int *counter(CellType kind);
+    int _bunnies = 0;
+    int _crates = 0;
+    int _moving = 0;
+};
+
+// Everything of a level that is not a cell.
+struct LevelSettings {
     int width = MIN_WIDTH;
     int bonus_timer_minutes = 3;
     int bonus_timer_seconds = 0;
     int survival_bonus = 100;
-    int bunny_count = 0;
-    int crate_count = 0;
-    int moving_count = 0;
+    bool operator==(const LevelSettings &) const = default;
+};
 
+// One cell an edit gives a new content.
+struct CellEdit {
+    CellPos at;
+    CellType kind;
+};
+
+// An edit worked out before it is made: the preview shows it and the commit
+// applies it, so both always agree.
+struct LevelPlan {
+    std::vector<CellEdit> edits;         // the cells whose content changes, row by row
+    std::vector<PlacementTally> tallies; // each counted class the edit put, first met first
+
+    bool refused() const;
+    // The first class's tally, for edits that put one kind.
+    PlacementTally tally() const { return tallies.empty() ? PlacementTally{} : tallies.front(); }
+};
+
+// The level being edited and every rule that changes it: what lies inside the
+// level, the tool applied to one cell, the drag step, the uniqueness of the
+// bear and the door, the placement limits, the width rule, the clears, the
+// level text and the checks. Its state changes only through these operations,
+// which keep the counters equal to the grid's counts.
+class LevelModel {
+public:
+    LevelModel();
+    // The level `text` holds, as the editing reader and the width rule leave it.
+    static LevelModel read(QStringView text);
+    // A fresh level: width 29, the door at (10, 10) and the bear at (14, 10).
+    static LevelModel fresh();
     // EMPTY left of `width`, BLANK from it on.
     static Grid empty_grid(int width);
-    Grid make_grid() const { return empty_grid(width); }
+    Grid make_grid() const { return empty_grid(_settings.width); }
 
-    // A fresh level: width 29, the door at (10, 10) and the bear at (14, 10).
-    // Timer, bonus and everything outside the level stay.
-    void set_up_fresh();
-    // Columns 29..57 inside the width hold no BLANK, those beyond it only
-    // BLANK (the bear and the door too); columns 0..28 are never touched.
-    // Recounts.
-    void apply_width_rule();
-    void recount();
+    // --- Reading -------------------------------------------------------------------------
+    const Grid &grid() const { return _grid; }
+    CellType at(CellPos cell) const { return _grid[cell.col][cell.row]; }
+    // The width as set or read; a file may give more than the grid holds.
+    const int &width() const { return _settings.width; }
+    const int &bonus_timer_minutes() const { return _settings.bonus_timer_minutes; }
+    const int &bonus_timer_seconds() const { return _settings.bonus_timer_seconds; }
+    const int &survival_bonus() const { return _settings.survival_bonus; }
+    const LevelSettings &settings() const { return _settings; }
+    const PlacementCounts &counts() const { return _counts; }
+    int class_count(CellType kind) const { return _counts.of(kind); }
+
+    // The columns edits reach: those left of the width, never past the grid's
+    // last column, so a file's "width=70" edits as 58.
+    int edit_width() const;
+    // The cells of the level: all rows of the columns edits reach.
+    QRect cells() const { return {0, 0, edit_width(), GRID_HEIGHT}; }
+    bool inside(CellPos at) const
+    {
+        return at.col >= 0 && at.row >= 0 && at.col < edit_width() && at.row < GRID_HEIGHT;
+    }
+    // The cell can take an edit: inside the level and no bear or door.
+    bool editable(CellPos at) const { return inside(at) && !is_unique_piece(this->at(at)); }
 
     // "width", "bonusTimerMinutes", "bonusTimerSeconds", "survivalBonus"; 0 otherwise.
     int get_property(QStringView key) const;
+
+    QString text() const;
+    LevelCheck check() const;
+    LevelProblem first_problem() const { return find_level_problem(_grid); }
+    // Every cell whose content differs in `other`, row by row.
+    std::vector<CellEdit> differences(const LevelModel &other) const;
+    // Same cells and settings.
+    bool operator==(const LevelModel &other) const
+    {
+        return _settings == other._settings && _grid == other._grid;
+    }
+
+    // --- The rules -----------------------------------------------------------------------
+    // The fresh level in place of this one; timer and bonus stay.
+    void set_up_fresh();
+    // Columns 29..57 inside the width hold no BLANK, those beyond it only
+    // BLANK (the bear and the door too); columns 0..28 are never touched.
+    void apply_width_rule();
     // Stores the value within its range (the minutes have none) and, for the
     // width, applies the width rule. False for any other key, which changes nothing.
     bool set_property(QStringView key, int value);
-
     // A fresh level whose empty cells all hold `fill`.
     void clear_fill(CellType fill);
+    // The editing reader: replaces the whole level, then applies the width rule.
+    void load_text(QStringView text);
+    void load(const LevelData &level);
 
     // The tool applied to one cell: it places the tool, or empties the cell
     // when the tool is the eraser or the cell already holds it. A placement
     // past its class's limit changes nothing. Returns the new content (the
     // tool when refused), which a drag then paints.
     CellType toggle_cell(int col, int row, CellType tool);
-    // A left press: starts a stroke unless the cell lies beyond the width or
+    // A left press: starts a stroke unless the cell lies outside the level or
     // holds the bear or the door. A counted tool's placement is tallied.
     std::optional<Stroke> press(int col, int row, CellType tool, PlacementTally *tally = nullptr);
     // One drag step with the pointer now in (col, row): every cell on the line
     // from the pointer's previous cell (that one excluded) gets the stroke's
-    // kind, in order, each by the rules of one step; cells beyond the width,
+    // kind, in order, each by the rules of one step; cells outside the level,
     // the bear and the door are passed over. A dragged bear or door moves
     // along and gives each cell back what it held. True when it painted a cell.
     bool drag_step(Stroke &stroke, int col, int row, PlacementTally *tally = nullptr);
-    // Sets one cell and keeps the counters; no rule is applied.
-    void set_cell(CellPos at, CellType kind);
-    // The cell can take an edit: inside the width and no bear or door.
-    bool editable(CellPos at) const
-    {
-        return at.col < width && !is_unique_piece(grid[at.col][at.row]);
-    }
-    // The counter of the class `kind` belongs to; 0 outside the counted classes.
-    int class_count(CellType kind) const;
+
+    // The bear or the door put in `at`: the others go, as a press makes them.
+    void put_piece(CellPos at, CellType piece);
     // Keeps the bear and the door unique: in each column the top-most other
     // cell holding `piece` becomes EMPTY.
-    void remove_other_pieces(CellType piece, int target_col, int target_row);
-    // Whether putting `placed` over `old` would take its class past the limit.
-    bool placement_refused(CellType old, CellType placed) const;
+    void remove_other_pieces(CellType piece, CellPos keep);
+    // One cell of an edit of many cells: set to `kind` unless it is outside
+    // the level or holds the bear or the door, or `kind`'s class is at its
+    // limit (tallied in `tallies`). A bear or door is put as put_piece puts it.
+    void place(CellPos at, CellType kind, std::vector<PlacementTally> &tallies);
+    // An editable cell emptied.
+    void empty_cell(CellPos at);
 
-    QString text() const;
-    // The editing reader: replaces the whole level, then applies the width rule.
-    void load_text(QStringView text);
-
-    LevelCheck check() const { return check_level(grid); }
-    LevelProblem first_problem() const { return find_level_problem(grid); }
+    // Sets cells as a plan made on this very level, or the history, has them;
+    // no rule is applied but the counters follow.
+    void set_cell(CellPos at, CellType kind);
+    void apply(const LevelPlan &plan);
+    // The settings as the history had them, without the width rule: the
+    // history restores the cells it changed itself.
+    void restore_settings(const LevelSettings &settings) { _settings = settings; }
 
 private:
-    int *counter_of(CellType cell);
-    void move_counters(CellType old, CellType placed);
     bool drag_onto(Stroke &stroke, CellPos at, PlacementTally *tally);
+    void recount();
+
+    Grid _grid;
+    LevelSettings _settings;
+    PlacementCounts _counts;
 };
 
-
+// `edit` made on a copy of `level`: what the rules leave is the plan.
+template <typename Edit>
+LevelPlan plan_on_copy(const LevelModel &level, Edit &&edit)
+{
+    LevelPlan plan;
+    LevelModel after = level;
+    edit(after, plan.tallies);
+    plan.edits = level.differences(after);
+    return plan;
+}

@@ -211,14 +211,15 @@ QString review_summary(int problems, int warnings)
 LevelProblem find_level_problem(const Grid &grid)
 {
     LevelProblem problem;
-    problem.check = check_level(grid);
-    if (problem.check == LevelCheck::Ok)
+    const LevelReview review = review_level(grid);
+    if (review.problems == 0)
         return problem;
+    problem.check = review.findings.front().check();
     // The findings of the first failing check, told as one: its colours one
     // after the other, or its first platform and how many more.
     QStringList parts;
     int platforms = 0;
-    for (const LevelFinding &finding : review_level(grid).findings) {
+    for (const LevelFinding &finding : review.findings) {
         if (finding.check() != problem.check)
             continue;
         if (finding.kind != LevelFinding::LongPlatform || platforms == 0)

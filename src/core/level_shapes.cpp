@@ -6,47 +6,19 @@
 
 namespace {
 
-CellType placed_kind(CellType tool)
-{
-    return tool == ERASER ? EMPTY : tool;
-}
-
-// The rules for each cell of `cells`, in their order.
+// `cells` in their order take the tool; a bear or door goes to `piece_at` alone.
 ShapePlan plan_cells(const LevelModel &level, const std::vector<CellPos> &cells, CellType tool,
                      CellPos piece_at)
 {
-    ShapePlan plan;
-    const CellType placed = placed_kind(tool);
-    if (is_unique_piece(placed)) {
-        if (level.editable(piece_at))
-            plan.edits.push_back({piece_at, placed});
-        return plan;
-    }
-    // Only the placed kind's class can refuse a cell, so its count is all to follow.
-    const int limit = placement_limit(placed);
-    int count = level.class_count(placed);
-    if (limit > 0)
-        plan.tally.kind = placed;
-    plan.edits.reserve(cells.size());
-    for (const CellPos at : cells) {
-        if (!level.editable(at))
-            continue;
-        const CellType old = level.grid[at.col][at.row];
-        if (limit > 0) {
-            ++plan.tally.wanted;
-            if (old != placed) {
-                // A member of the same class is replaced one for one.
-                const bool same = same_counted_class(old, placed);
-                if (count - (same ? 1 : 0) >= limit)
-                    continue;
-                count += same ? 0 : 1;
-            }
-            ++plan.tally.placed;
+    const CellType placed = tool == ERASER ? EMPTY : tool;
+    return plan_on_copy(level, [&](LevelModel &after, std::vector<PlacementTally> &tallies) {
+        if (is_unique_piece(placed)) {
+            after.place(piece_at, placed, tallies);
+            return;
         }
-        if (old != placed)
-            plan.edits.push_back({at, placed});
-    }
-    return plan;
+        for (const CellPos at : cells)
+            after.place(at, placed, tallies);
+    });
 }
 
 } // namespace
@@ -64,13 +36,13 @@ std::vector<CellPos> fill_region(const LevelModel &level, CellPos start)
     std::vector<CellPos> region;
     if (!level.editable(start))
         return region;
-    const CellType kind = level.grid[start.col][start.row];
+    const CellType kind = level.at(start);
     std::array<bool, GRID_WIDTH * GRID_HEIGHT> seen{};
     auto visit = [&](CellPos at) {
-        if (at.col < 0 || at.row < 0 || at.col >= level.width || at.row >= GRID_HEIGHT)
+        if (!level.inside(at))
             return;
         bool &was_seen = seen[std::size_t(at.col * GRID_HEIGHT + at.row)];
-        if (was_seen || level.grid[at.col][at.row] != kind)
+        if (was_seen || level.at(at) != kind)
             return;
         was_seen = true;
         region.push_back(at);
@@ -99,18 +71,10 @@ ShapePlan plan_replace(const LevelModel &level, CellType find, CellType put)
     if (is_unique_piece(find) || is_unique_piece(put))
         return {};
     std::vector<CellPos> cells;
-    for (int row = 0; row < GRID_HEIGHT; ++row)
-        for (int col = 0; col < level.width; ++col)
-            if (level.grid[col][row] == find)
+    const QRect inside = level.cells();
+    for (int row = inside.top(); row <= inside.bottom(); ++row)
+        for (int col = inside.left(); col <= inside.right(); ++col)
+            if (level.at({col, row}) == find)
                 cells.push_back({col, row});
     return plan_cells(level, cells, put, {});
-}
-
-void apply_plan(LevelModel &level, const ShapePlan &plan)
-{
-    for (const CellEdit &edit : plan.edits) {
-        if (is_unique_piece(edit.kind))
-            level.remove_other_pieces(edit.kind, edit.at.col, edit.at.row);
-        level.set_cell(edit.at, edit.kind);
-    }
 }

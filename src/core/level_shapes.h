@@ -6,39 +6,27 @@
 
 #include <vector>
 
-// Shapes, fills and replaces: many cells set at once, each by the rules a drag
-// step keeps. Cells beyond the width and the bear and the door are left as they
+// Shapes, fills and replaces: many cells set at once, each by the model's
+// `place`: cells outside the level and the bear and the door are left as they
 // are; a counted kind is placed in the order the cells come until its class's
 // limit; a bear or door tool places its piece once; the eraser empties; nothing
-// toggles. A change is worked out first as a plan, which the preview shows and
-// the commit applies, so both always agree.
+// toggles.
 
 enum class Shape { Line, Rectangle };
 
-struct CellEdit {
-    CellPos at;
-    CellType kind;
-};
-
-struct ShapePlan {
-    std::vector<CellEdit> edits; // only the cells whose content changes, in order
-    PlacementTally tally;        // for a counted kind; empty otherwise
-};
+using ShapePlan = LevelPlan;
 
 // Line or rectangle from the press cell to the release cell; a bear or door
 // goes to the release cell.
 ShapePlan plan_shape(const LevelModel &level, Shape shape, CellPos press, CellPos release,
                      CellType tool);
 // The region of the clicked cell's kind that its side neighbours reach within
-// the width, nearest cells first; a bear or door goes to the clicked cell.
+// the level, nearest cells first; a bear or door goes to the clicked cell.
 ShapePlan plan_fill(const LevelModel &level, CellPos at, CellType tool);
-// Every cell within the width holding `find` (EMPTY for empty cells, as the
+// Every cell inside the level holding `find` (EMPTY for empty cells, as the
 // eraser stands for), row by row from the top left, gets `put`. The bear and the
 // door are neither found nor put.
 ShapePlan plan_replace(const LevelModel &level, CellType find, CellType put);
-
-// Applies a plan made on this very level.
-void apply_plan(LevelModel &level, const ShapePlan &plan);
 
 // The cells of the fill region, exposed for its tests.
 std::vector<CellPos> fill_region(const LevelModel &level, CellPos start);

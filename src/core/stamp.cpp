@@ -74,22 +74,17 @@ std::vector<QStringView> lines_of(QStringView text)
 
 const std::array<MirrorPair, 14> MIRROR_PAIRS = PAIRS;
 
-QRect level_cells(const LevelModel &level)
-{
-    return {0, 0, std::clamp(level.width, 0, GRID_WIDTH), GRID_HEIGHT};
-}
-
 QRect captured_rect(const LevelModel &level, CellPos a, CellPos b)
 {
     // QRect::normalized() would drop a column and a row of corners given the other way round.
     const QRect covered(QPoint(std::min(a.col, b.col), std::min(a.row, b.row)),
                         QPoint(std::max(a.col, b.col), std::max(a.row, b.row)));
-    return covered.intersected(level_cells(level));
+    return covered.intersected(level.cells());
 }
 
 Stamp capture_stamp(const LevelModel &level, const QRect &cells)
 {
-    const QRect taken = cells.intersected(level_cells(level));
+    const QRect taken = cells.intersected(level.cells());
     Stamp stamp;
     if (taken.isEmpty())
         return stamp;
@@ -98,7 +93,7 @@ Stamp capture_stamp(const LevelModel &level, const QRect &cells)
     stamp.cells.reserve(std::size_t(stamp.width * stamp.height));
     for (int row = taken.top(); row <= taken.bottom(); ++row)
         for (int col = taken.left(); col <= taken.right(); ++col)
-            stamp.cells.push_back(level.grid[col][row]);
+            stamp.cells.push_back(level.at({col, row}));
     return stamp;
 }
 

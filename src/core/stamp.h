@@ -23,8 +23,6 @@ struct Stamp {
     friend bool operator==(const Stamp &, const Stamp &) = default;
 };
 
-// The cells of the level: columns left of its width (and of the grid's edge), all rows.
-QRect level_cells(const LevelModel &level);
 // The rectangle with the corners `a` and `b`, cut to the level's cells; empty
 // when it lies wholly beyond the width.
 QRect captured_rect(const LevelModel &level, CellPos a, CellPos b);

@@ -12,8 +12,8 @@
 // Stamps put down, cells moved, emptied and mirrored: worked out first as a
 // plan, which the preview shows and the commit applies, as shapes are.
 //
-// The rules for each cell a stamp puts down: cells off the grid or at or beyond
-// the width are left as they are; the level keeps at most one bear and one
+// The rules for each cell a stamp puts down: cells outside the level are left
+// as they are; the level keeps at most one bear and one
 // door, and a stamp's bear or door moves the level's own (unless it would land
 // on the other piece, which stays, and then neither moves); where the level's
 // bear or door stays, its cell is left as it is; bunnies, crates and moving
@@ -21,12 +21,7 @@
 
 enum class EmptyCells { Place, Skip };
 
-struct StampPlan {
-    std::vector<CellEdit> edits;         // the cells whose content changes, row by row
-    std::vector<PlacementTally> tallies; // each counted class the stamp put, first met first
-
-    bool refused() const;
-};
+using StampPlan = LevelPlan;
 
 // `stamp` with its top left cell at `top_left`, which may lie off the grid.
 StampPlan plan_stamp(const LevelModel &level, const Stamp &stamp, CellPos top_left,
@@ -38,6 +33,3 @@ StampPlan plan_move(const LevelModel &level, const QRect &from, CellPos to, Empt
 StampPlan plan_erase(const LevelModel &level, const QRect &cells);
 // The level mirrored left to right within its width.
 StampPlan plan_mirror_level(const LevelModel &level);
-
-// Applies a plan made on this very level: its edits already keep the rules.
-void apply_edits(LevelModel &level, const std::vector<CellEdit> &edits);
