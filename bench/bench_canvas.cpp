@@ -3,6 +3,7 @@
 #include "bench_support.h"
 
 #include "canvas_geometry.h"
+#include "editor_fixture.h"
 #include "level_widget.h"
 #include "prefs.h"
 #include "pwkeditor.h"
@@ -47,10 +48,12 @@ void BenchCanvas::make_editor(int cs)
     QTRY_COMPARE(_editor->grid[14][10], BEAR);
     _editor->set_property(QStringLiteral("width"), GRID_WIDTH);
     // Every cell holds a tile, of every kind in turn.
+    Grid grid;
     int next = 0;
-    for (GridColumn &col : _editor->grid)
+    for (GridColumn &col : grid)
         for (CellType &cell : col)
             cell = CellType(next++ % ERASER);
+    load_grid(*_editor, grid);
     _editor->show();
     QVERIFY(QTest::qWaitForWindowExposed(_editor.get()));
 }

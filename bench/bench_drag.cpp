@@ -1,6 +1,7 @@
 // One drag step end to end (the move event and the paint it causes) against
 // painting one tile alone, at cell size 40.
 #include "canvas_geometry.h"
+#include "editor_fixture.h"
 #include "level_widget.h"
 #include "offscreen_screen.h"
 #include "platform.h"
@@ -91,7 +92,7 @@ void BenchDrag::tile_alone()
 void BenchDrag::one_cell_repaint()
 {
     auto *canvas = static_cast<LevelWidget *>(editor_->_level_widget);
-    editor_->grid[4][2] = BRICK;
+    put_cells(*editor_, {{4, 2, BRICK}});
     QBENCHMARK {
         editor_->_repaint_cell(4, 2);
         paint_now();
@@ -102,25 +103,35 @@ void BenchDrag::one_cell_repaint()
 void BenchDrag::drag_step()
 {
     auto *canvas = static_cast<LevelWidget *>(editor_->_level_widget);
-    // QBENCHMARK may run this more than once: start each run on empty cells.
-    editor_->grid[3][2] = EMPTY;
-    editor_->grid[4][2] = EMPTY;
+    // A step onto a cell that already holds the brick changes nothing and
+    // paints nothing: the stroke snakes through rows 0 to 9, each step onto
+    // the next empty cell, as a real stroke goes; at the end of the way it
+    // turns back as an eraser stroke, and so on.
+    load_grid(*editor_, LevelModel::fresh().grid());
+    std::vector<QPoint> way;
+    for (int row = 0; row < 10; ++row)
+        for (int i = 0; i < MIN_WIDTH; ++i) {
+            const int col = row % 2 ? MIN_WIDTH - 1 - i : i;
+            way.push_back({col * CS + CS / 2, row * CS + CS / 2});
+        }
+    std::size_t at = 0;
+    int step = 1;
     editor_->current_cell_type = BRICK;
-    const QPoint a(3 * CS + CS / 2, 2 * CS + CS / 2);
-    const QPoint b(a.x() + CS, a.y());
-    QTest::mousePress(canvas, Qt::LeftButton, {}, a);
+    QTest::mousePress(canvas, Qt::LeftButton, {}, way[at]);
     paint_now();
-    bool at_a = true;
     QBENCHMARK {
-        at_a = !at_a;
-        // A step onto a cell that already holds the brick changes nothing and
-        // paints nothing: each step finds its cell empty, as a real stroke does.
-        editor_->grid[at_a ? 3 : 4][2] = EMPTY;
-        send_move(at_a ? a : b);
+        if ((step > 0 && at + 1 == way.size()) || (step < 0 && at == 0)) {
+            QTest::mouseRelease(canvas, Qt::LeftButton, {}, way[at]);
+            step = -step;
+            editor_->current_cell_type = step > 0 ? BRICK : ERASER;
+            QTest::mousePress(canvas, Qt::LeftButton, {}, way[at]);
+        }
+        at = std::size_t(std::ptrdiff_t(at) + step);
+        send_move(way[at]);
         paint_now();
     }
     QCOMPARE(canvas->tiles_drawn_last_paint(), 1);
-    QTest::mouseRelease(canvas, Qt::LeftButton, {}, b);
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, way[at]);
 }
 
 int main(int argc, char *argv[])

@@ -7,6 +7,7 @@
 //
 // Each figure is the median of many single steps timed alone, with whatever
 // sets a step up left out of the timing; the ratios are printed at the end.
+#include "editor_fixture.h"
 #include "bench_support.h"
 #include "canvas_bench.h"
 #include "canvas_gestures.h"
@@ -161,12 +162,12 @@ void BenchStamps::move_preview_step()
 {
     QFETCH(int, cs);
     make(cs);
-    LevelModel &level = editor_->document().level();
     const Stamp pattern = mixed_stamp(7, 3, 0);
+    QList<Placed> cells;
     for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 7; ++col)
-            level.grid[col][row] = pattern.at(col, row);
-    level.recount();
+            cells.append({col, row, pattern.at(col, row)});
+    put_cells(*editor_, cells);
     editor_->_level_widget->update();
     paint_now();
     const int span = GRID_WIDTH - 7;

@@ -1,5 +1,7 @@
 #include "canvas_bench.h"
 
+#include "editor_fixture.h"
+
 #include "level_widget.h"
 #include "prefs.h"
 
@@ -52,9 +54,7 @@ void CanvasBench::make(int cs)
 
 void CanvasBench::empty_level()
 {
-    LevelModel &level = editor_->document().level();
-    level.grid = LevelModel::empty_grid(GRID_WIDTH);
-    level.recount();
+    load_grid(*editor_, LevelModel::empty_grid(GRID_WIDTH), GRID_WIDTH);
     editor_->_level_widget->update();
     paint_now();
 }

@@ -1,4 +1,6 @@
+#include "editor_fixture.h"
 #include "canvas_geometry.h"
+#include "level_text.h"
 #include "level_widget.h"
 #include "prefs.h"
 #include "pwkeditor.h"
@@ -382,7 +384,7 @@ void TestCanvas::full_width_has_no_cover()
     make_editor(20);
     PWKEditor &e = *_editor;
     e.set_property(QStringLiteral("width"), 58);
-    e.grid[57][17] = GRASS;
+    put_cells(e, {{57, 17, GRASS}});
     const QImage img = paint_editor();
     COMPARE_PIXEL(img, 1000 + 10, 10, SKY);
     for (int x : {579, 580, 581})
@@ -481,8 +483,7 @@ void TestCanvas::one_cell_repaint_draws_one_tile()
     make_editor(20);
     PWKEditor &e = *_editor;
     e.set_property(QStringLiteral("width"), 58);
-    for (GridColumn &col : e.grid)
-        col.fill(GRASS);
+    load_grid(e, filled_grid(GRASS));
     e.show();
     QVERIFY(QTest::qWaitForWindowExposed(&e));
     PaintSpy spy;
@@ -535,8 +536,7 @@ void TestCanvas::init_pixmaps_warns_and_goes_on()
     // Cells of those kinds show the blue background.
     make_editor(20);
     PWKEditor &e = *_editor;
-    e.grid[2][2] = CRATE;
-    e.grid[3][2] = BRICK;
+    put_cells(e, {{2, 2, CRATE}, {3, 2, BRICK}});
     const QImage img = paint_editor();
     COMPARE_PIXEL(img, 45, 45, SKY);
     COMPARE_PIXEL(img, 65, 45, test_tile_colour(BRICK));

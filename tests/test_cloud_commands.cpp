@@ -1,5 +1,6 @@
 // The Cloud menu and its commands, run through the window against a loopback
 // HTTP server of the test's own, with the dialogs scripted.
+#include "editor_fixture.h"
 #include "cloud_service.h"
 #include "dialogs.h"
 #include "http_test_server.h"
@@ -607,7 +608,7 @@ private slots:
         PWKEditor *window = editor.get();
         QAction *clear_all = menu_bar_entry(QStringLiteral("Edit"), QStringLiteral("Clear All"));
         QVERIFY(clear_all);
-        editor->grid[3][3] = BRICK;
+        put_cells(*editor, {{3, 3, BRICK}});
         connect(&window->document(), &LevelDocument::level_changed, window,
                 [&order] { order << QStringLiteral("other command"); }, Qt::SingleShotConnection);
         server->set_handler([clear_all, window](const HttpTestServer::Request &) {
@@ -645,7 +646,7 @@ private slots:
         QAction *a = menu_bar_entry(QStringLiteral("Edit"), first);
         QAction *b = menu_bar_entry(QStringLiteral("Edit"), second);
         QVERIFY(a && b);
-        editor->grid[3][3] = LADDER;
+        put_cells(*editor, {{3, 3, LADDER}});
         server->set_handler([a, b](const HttpTestServer::Request &) {
             QMetaObject::invokeMethod(a, &QAction::trigger, Qt::QueuedConnection);
             QMetaObject::invokeMethod(b, &QAction::trigger, Qt::QueuedConnection);

@@ -196,7 +196,7 @@ void TestDialogs::limits_done_applies_fields()
 void TestDialogs::limits_width_first_reshapes_grid()
 {
     editor->set_property("width", 58);
-    editor->grid[50][3] = BUNNY;
+    put_cells(*editor, {{50, 3, BUNNY}});
     editor->_width_changed();
     QCOMPARE(editor->_bunny_count, 1);
     EditWidthDialog dialog(editor.get(), editor.get());

@@ -1,5 +1,6 @@
 // Painting the level with real mouse events on the editor's canvas, choosing
 // the tool with presses below the grid and with key releases.
+#include "editor_fixture.h"
 #include "canvas_geometry.h"
 #include "grid_counts.h"
 #include "level_widget.h"
@@ -110,14 +111,8 @@ private:
         QTest::mousePress(canvas(), button, {}, at);
         QTest::mouseRelease(canvas(), button, {}, at);
     }
-    // Replaces the level, as a load would, and recounts.
-    void set_level(const Grid &grid, int width = MIN_WIDTH)
-    {
-        editor_->grid = grid;
-        editor_->level_width = width;
-        editor_->_width_changed();
-        editor_->_set_saved(true);
-    }
+    // Replaces the level, as a load does.
+    void set_level(const Grid &grid, int width = MIN_WIDTH) { load_grid(*editor_, grid, width); }
     QString level_row(int row) const
     {
         return editor_->_get_level_text().split(u'\n').value(row);

@@ -1,3 +1,4 @@
+#include "editor_fixture.h"
 #include "level_text.h"
 #include "level_widget.h"
 #include "prefs.h"
@@ -165,14 +166,7 @@ void TestEditorState::widening_and_narrowing()
 
     // Fill the widest level with counted kinds beyond column 28, then narrow.
     e.set_property(QStringLiteral("width"), 58);
-    e.grid[30][0] = BUNNY;
-    e.grid[31][0] = GOLD_BUNNY;
-    e.grid[32][0] = CRATE;
-    e.grid[33][0] = MOVE_CANDY_UP;
-    e.grid[57][17] = MULTIPLIER4X_DOWN;
-    e.grid[45][5] = DOOR;
-    e.grid[3][3] = SCARED_BUNNY; // columns 0..28 are never touched
-    e.grid[28][4] = CRATE;
+    put_cells(e, {{30, 0, BUNNY}, {31, 0, GOLD_BUNNY}, {32, 0, CRATE}, {33, 0, MOVE_CANDY_UP}, {57, 17, MULTIPLIER4X_DOWN}, {45, 5, DOOR}, {3, 3, SCARED_BUNNY}, {28, 4, CRATE}}); // columns 0..28 are never touched
     e.set_property(QStringLiteral("width"), 58); // the rule recounts
     QCOMPARE(e._bunny_count, 3);
     QCOMPARE(e._crate_count, 2);
@@ -384,23 +378,22 @@ void TestEditorState::verify_level_shows_the_first_failure()
 
     // One portal and no candy: only the portal message.
     _dialogs->asked.clear();
-    e.grid[1][1] = PORTAL_GREEN;
+    put_cells(e, {{1, 1, PORTAL_GREEN}});
     QVERIFY(!e._verify_portals());
     QVERIFY(!e._verify_level());
     QCOMPARE(_dialogs->messages(),
              QStringList{QStringLiteral("Invalid Level|Must have 0 or 2 portals of each color.")});
 
     _dialogs->asked.clear();
-    e.grid[2][1] = PORTAL_GREEN;
-    e.grid[3][1] = CANDY_BLUE;
+    put_cells(e, {{2, 1, PORTAL_GREEN}, {3, 1, CANDY_BLUE}});
     for (int col = 4; col < 11; ++col)
-        e.grid[col][2] = MOVING_BRICK_LEFT;
+        put_cells(e, {{col, 2, MOVING_BRICK_LEFT}});
     QVERIFY(!e._verify_level());
     QCOMPARE(_dialogs->messages(),
              QStringList{QStringLiteral("Invalid Level|Moving platforms can be no more than 6 blocks.")});
 
     _dialogs->asked.clear();
-    e.grid[7][2] = EMPTY;
+    put_cells(e, {{7, 2, EMPTY}});
     QVERIFY(e._verify_level());
     QVERIFY(_dialogs->asked.isEmpty());
 }

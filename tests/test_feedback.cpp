@@ -361,10 +361,7 @@ void TestFeedback::title_keeps_a_literal_marker_in_a_file_name()
 void TestFeedback::unpaired_portal_is_outlined_until_the_next_edit()
 {
     make(20);
-    editor->grid[3][3] = CANDY_RED;
-    editor->grid[12][4] = PORTAL_ORANGE;
-    editor->grid[20][2] = PORTAL_BLUE;
-    editor->grid[21][2] = PORTAL_BLUE;
+    put_cells(*editor, {{3, 3, CANDY_RED}, {12, 4, PORTAL_ORANGE}, {20, 2, PORTAL_BLUE}, {21, 2, PORTAL_BLUE}});
     const QString path = QDir(tmp->path()).filePath(QStringLiteral("level.txt"));
     editor->_set_current_file(path);
     editor->_action_save();

@@ -60,10 +60,9 @@ QByteArray native(const QByteArray &lf_text)
 void make_saveable(PWKEditor &editor)
 {
     editor._init_grid();
-    editor.grid[1][1] = CANDY_RED;
-    editor.grid[2][17] = BRICK;
+    put_cells(editor, {{1, 1, CANDY_RED}, {2, 17, BRICK}});
     editor.set_property(QStringLiteral("width"), 33);
-    editor.grid[32][4] = LADDER;
+    put_cells(editor, {{32, 4, LADDER}});
     editor.set_property(QStringLiteral("bonusTimerMinutes"), 4);
     editor.set_property(QStringLiteral("bonusTimerSeconds"), 5);
     editor.set_property(QStringLiteral("survivalBonus"), 250);
@@ -124,6 +123,7 @@ private slots:
     void open_recent_cancelled();
     void open_cloud_level_has_no_file();
     void save_after_undoing_an_open_writes_the_file_before();
+    void undo_and_redo_keep_the_file_save_writes();
     void quit_asks_only_with_unsaved_changes();
     void file_from_outside_opens_as_open_does_data();
     void file_from_outside_opens_as_open_does();
@@ -287,7 +287,7 @@ void TestFileCommands::open_does_not_ask_about_unsaved_changes()
     const QString file = path("other.txt");
     // Seven-cell rows: the first row's "X" sets the running width.
     write_file(file, "   DP X\n" + QByteArray("       \n").repeated(17) + "bonusTimer=90\n");
-    editor->grid[2][2] = BRICK;
+    put_cells(*editor, {{2, 2, BRICK}});
     editor->_set_saved(false);
     dialogs->file_answers << file;
     editor->_action_open();
@@ -514,7 +514,7 @@ void TestFileCommands::save_as_over_existing_file_asks()
 void TestFileCommands::failed_checks_stop_before_any_dialog()
 {
     make_saveable(*editor);
-    editor->grid[5][5] = PORTAL_BLUE; // one portal of a colour
+    put_cells(*editor, {{5, 5, PORTAL_BLUE}}); // one portal of a colour
     editor->_set_current_file(path("x.txt"));
     for (auto command : {&PWKEditor::_action_save_as, &PWKEditor::_action_save}) {
         dialogs->asked.clear();
@@ -718,7 +718,7 @@ void TestFileCommands::save_after_undoing_an_open_writes_the_file_before()
     const QString earlier = path("earlier.txt");
     const QString opened = path("opened.txt");
     write_file(earlier, first);
-    editor->grid[7][7] = LADDER;
+    put_cells(*editor, {{7, 7, LADDER}});
     const QByteArray second = editor->_get_level_text().toUtf8();
     write_file(opened, second);
     editor->open_file(earlier);
@@ -726,7 +726,7 @@ void TestFileCommands::save_after_undoing_an_open_writes_the_file_before()
     QCOMPARE(editor->_current_file, opened);
 
     editor->_undo_action->trigger();
-    editor->grid[9][3] = BRICK; // something new to save
+    put_cells(*editor, {{9, 3, BRICK}}); // something new to save
     editor->_set_saved(false);
     editor->_action_save();
 
@@ -736,6 +736,41 @@ void TestFileCommands::save_after_undoing_an_open_writes_the_file_before()
     QCOMPARE(read_file(earlier), native_line_ends(editor->_get_level_text()).toUtf8());
 }
 
+// Only an Open carries its file through the history: after Save As, undo and
+// redo leave Save writing to the new file, and the title's asterisk says
+// whether the level is what that file holds.
+void TestFileCommands::undo_and_redo_keep_the_file_save_writes()
+{
+    make_saveable(*editor);
+    const QString one = path("one.txt");
+    const QString two = path("two.txt");
+    write_file(one, editor->_get_level_text().toUtf8());
+    editor->open_file(one);
+    const QByteArray one_bytes = read_file(one);
+    QVERIFY(editor->document().press(3, 3, BRICK)); // a click
+    editor->document().end_stroke();
+    dialogs->file_answers << two;
+    editor->_action_save_as();
+    QCOMPARE(editor->_current_file, two);
+    QVERIFY(editor->_saved);
+
+    editor->_undo_action->trigger();
+    QCOMPARE(editor->_current_file, two);
+    QVERIFY(!editor->_saved);
+    QCOMPARE(editor->windowTitle(), QStringLiteral("two.txt[*] \u2013 Plumwick Level Editor"));
+    QVERIFY(editor->isWindowModified());
+    editor->_redo_action->trigger();
+    QCOMPARE(editor->_current_file, two);
+    QVERIFY(editor->_saved);
+    QVERIFY(!editor->isWindowModified());
+
+    // Back to the level one.txt holds: unsaved all the same, since two.txt is the file now.
+    editor->_undo_action->trigger();
+    editor->_action_save();
+    QCOMPARE(read_file(one), one_bytes);
+    QCOMPARE(read_file(two), native(editor->_get_level_text().toUtf8()));
+    QVERIFY(editor->_saved);
+}
 
 // --- A level file named on the command line. --------------------------------------------
 

@@ -22,19 +22,18 @@ struct Counts {
 
 Counts counters(const LevelModel &level)
 {
-    return {level.bunny_count, level.crate_count, level.moving_count};
+    return {level.counts().bunnies(), level.counts().crates(), level.counts().moving()};
 }
 
-// Fills the first `n` empty cells of rows 0..8 with `cell`, then recounts.
+// Fills the first `n` empty cells of rows 0..8 with `cell`, the counters following.
 void crowd(LevelModel &level, CellType cell, int n)
 {
     for (int row = 0; row < 9 && n > 0; ++row)
         for (int col = 0; col < MIN_WIDTH && n > 0; ++col)
-            if (level.grid[col][row] == EMPTY) {
-                level.grid[col][row] = cell;
+            if (level.grid()[col][row] == EMPTY) {
+                level.set_cell({col, row}, cell);
                 --n;
             }
-    level.recount();
 }
 
 } // namespace
@@ -69,12 +68,12 @@ private slots:
 void TestLevelModel::fresh_level()
 {
     const LevelModel level = fresh();
-    QCOMPARE(level.width, 29);
-    QCOMPARE(level.grid[10][10], DOOR);
-    QCOMPARE(level.grid[14][10], BEAR);
-    QCOMPARE(level.grid[28][0], EMPTY);
-    QCOMPARE(level.grid[29][0], BLANK);
-    QCOMPARE(level.grid[57][17], BLANK);
+    QCOMPARE(level.width(), 29);
+    QCOMPARE(level.grid()[10][10], DOOR);
+    QCOMPARE(level.grid()[14][10], BEAR);
+    QCOMPARE(level.grid()[28][0], EMPTY);
+    QCOMPARE(level.grid()[29][0], BLANK);
+    QCOMPARE(level.grid()[57][17], BLANK);
     QCOMPARE(counters(level), (Counts{0, 0, 0}));
     QCOMPARE(level.text().section(u'\n', 10, 10),
              QStringLiteral("          D   P              X"));
@@ -112,37 +111,37 @@ void TestLevelModel::toggle_cell()
 
     LevelModel level = fresh();
     // The crowd takes bunnies_before cells, less one when the cell itself holds one.
-    level.grid[20][15] = old;
+    level.set_cell({20, 15}, old);
     crowd(level, SMART_BUNNY, bunnies_before - (is_bunny(old) ? 1 : 0));
-    QCOMPARE(level.bunny_count, bunnies_before);
+    QCOMPARE(level.counts().bunnies(), bunnies_before);
 
     QCOMPARE(level.toggle_cell(20, 15, tool), result);
-    QCOMPARE(level.grid[20][15], now);
-    QCOMPARE(level.bunny_count, bunnies_after);
+    QCOMPARE(level.grid()[20][15], now);
+    QCOMPARE(level.counts().bunnies(), bunnies_after);
 }
 
 void TestLevelModel::placing_a_unique_piece_moves_it()
 {
     LevelModel level = fresh();
-    level.grid[3][3] = BRICK;
+    level.set_cell({3, 3}, BRICK);
     QCOMPARE(level.toggle_cell(3, 3, BEAR), BEAR);
-    QCOMPARE(level.grid[3][3], BEAR);
-    QCOMPARE(level.grid[14][10], EMPTY);
-    QCOMPARE(level.grid[10][10], DOOR);
+    QCOMPARE(level.grid()[3][3], BEAR);
+    QCOMPARE(level.grid()[14][10], EMPTY);
+    QCOMPARE(level.grid()[10][10], DOOR);
 }
 
 void TestLevelModel::uniqueness_scan_takes_the_top_most_per_column()
 {
     LevelModel level = fresh();
     // A loaded level may hold several bears: one per column goes per scan.
-    level.grid[5][2] = BEAR;
-    level.grid[5][7] = BEAR;
-    level.grid[6][4] = BEAR;
-    level.remove_other_pieces(BEAR, 6, 4);
-    QCOMPARE(level.grid[5][2], EMPTY);
-    QCOMPARE(level.grid[5][7], BEAR);
-    QCOMPARE(level.grid[6][4], BEAR);
-    QCOMPARE(level.grid[14][10], EMPTY);
+    level.set_cell({5, 2}, BEAR);
+    level.set_cell({5, 7}, BEAR);
+    level.set_cell({6, 4}, BEAR);
+    level.remove_other_pieces(BEAR, {6, 4});
+    QCOMPARE(level.grid()[5][2], EMPTY);
+    QCOMPARE(level.grid()[5][7], BEAR);
+    QCOMPARE(level.grid()[6][4], BEAR);
+    QCOMPARE(level.grid()[14][10], EMPTY);
 }
 
 void TestLevelModel::press_starts_a_stroke_only_on_an_editable_cell_data()
@@ -179,10 +178,10 @@ void TestLevelModel::press_starts_a_stroke_only_on_an_editable_cell()
 void TestLevelModel::drag_step_paints_what_the_press_produced()
 {
     LevelModel level = fresh();
-    level.grid[2][2] = LADDER; // the press takes it away: the drag erases
-    level.grid[3][2] = BRICK;
-    level.grid[4][2] = LADDER;
-    level.grid[8][2] = BRICK;
+    level.set_cell({2, 2}, LADDER); // the press takes it away: the drag erases
+    level.set_cell({3, 2}, BRICK);
+    level.set_cell({4, 2}, LADDER);
+    level.set_cell({8, 2}, BRICK);
     std::optional<Stroke> stroke = level.press(2, 2, LADDER);
     QVERIFY(stroke);
     QCOMPARE(stroke->type, EMPTY);
@@ -193,24 +192,24 @@ void TestLevelModel::drag_step_paints_what_the_press_produced()
     QCOMPARE(stroke->last_col, 4);
     stroke->active = false;
     QVERIFY(!level.drag_step(*stroke, 8, 2));
-    QCOMPARE(level.grid[8][2], BRICK);
+    QCOMPARE(level.grid()[8][2], BRICK);
 }
 
 void TestLevelModel::drag_step_refused_at_the_limit_replaces_one_for_one()
 {
     LevelModel level = fresh();
     crowd(level, CRATE, 49);
-    level.grid[20][15] = EMPTY;
+    level.set_cell({20, 15}, EMPTY);
     std::optional<Stroke> stroke = level.press(20, 15, CRATE);
     QVERIFY(stroke);
-    QCOMPARE(level.crate_count, 50);
-    level.grid[21][15] = LADDER;
+    QCOMPARE(level.counts().crates(), 50);
+    level.set_cell({21, 15}, LADDER);
     QVERIFY(!level.drag_step(*stroke, 21, 15));
-    QCOMPARE(level.grid[21][15], LADDER);
+    QCOMPARE(level.grid()[21][15], LADDER);
     // A crate over a crate is one for one.
-    QCOMPARE(level.grid[0][0], CRATE);
+    QCOMPARE(level.grid()[0][0], CRATE);
     QVERIFY(level.drag_step(*stroke, 0, 0));
-    QCOMPARE(level.crate_count, 50);
+    QCOMPARE(level.counts().crates(), 50);
 }
 
 // The pointer's positions as the window system reports them: a fast hand
@@ -344,21 +343,20 @@ void TestLevelModel::width_rule()
     QFETCH(int, crates);
     LevelModel level = fresh();
     QVERIFY(level.set_property(u"width", 58));
-    QCOMPARE(level.grid[57][0], EMPTY);
-    level.grid[28][4] = CRATE;
-    level.grid[39][4] = CRATE;
-    level.grid[40][4] = CRATE;
-    level.grid[40][5] = BEAR;
-    level.recount();
+    QCOMPARE(level.grid()[57][0], EMPTY);
+    level.set_cell({28, 4}, CRATE);
+    level.set_cell({39, 4}, CRATE);
+    level.set_cell({40, 4}, CRATE);
+    level.set_cell({40, 5}, BEAR);
     QVERIFY(level.set_property(u"width", width));
-    QCOMPARE(level.grid[28][4], col_28);
-    QCOMPARE(level.grid[39][4], col_39);
-    QCOMPARE(level.grid[40][4], col_40);
-    QCOMPARE(level.grid[40][5], width > 40 ? BEAR : BLANK);
-    QCOMPARE(level.crate_count, crates);
+    QCOMPARE(level.grid()[28][4], col_28);
+    QCOMPARE(level.grid()[39][4], col_39);
+    QCOMPARE(level.grid()[40][4], col_40);
+    QCOMPARE(level.grid()[40][5], width > 40 ? BEAR : BLANK);
+    QCOMPARE(level.counts().crates(), crates);
     // Widening again brings empty cells, not what was discarded.
     QVERIFY(level.set_property(u"width", 58));
-    QCOMPARE(level.grid[40][4], width > 40 ? CRATE : EMPTY);
+    QCOMPARE(level.grid()[40][4], width > 40 ? CRATE : EMPTY);
 }
 
 void TestLevelModel::properties_data()
@@ -397,38 +395,36 @@ void TestLevelModel::clear_fill_fills_only_the_level()
 {
     LevelModel level = fresh();
     QVERIFY(level.set_property(u"width", 58));
-    level.grid[40][3] = BUNNY;
-    level.bonus_timer_minutes = 7;
-    level.recount();
+    level.set_cell({40, 3}, BUNNY);
+    level.set_property(u"bonusTimerMinutes", 7);
     level.clear_fill(LADDER);
-    QCOMPARE(level.width, 29);
-    QCOMPARE(level.grid[0][0], LADDER);
-    QCOMPARE(level.grid[28][17], LADDER);
-    QCOMPARE(level.grid[29][0], BLANK);
-    QCOMPARE(level.grid[40][3], BLANK);
-    QCOMPARE(level.grid[10][10], DOOR);
-    QCOMPARE(level.grid[14][10], BEAR);
-    QCOMPARE(level.bonus_timer_minutes, 7);
+    QCOMPARE(level.width(), 29);
+    QCOMPARE(level.grid()[0][0], LADDER);
+    QCOMPARE(level.grid()[28][17], LADDER);
+    QCOMPARE(level.grid()[29][0], BLANK);
+    QCOMPARE(level.grid()[40][3], BLANK);
+    QCOMPARE(level.grid()[10][10], DOOR);
+    QCOMPARE(level.grid()[14][10], BEAR);
+    QCOMPARE(level.bonus_timer_minutes(), 7);
     QCOMPARE(counters(level), (Counts{0, 0, 0}));
 }
 
 void TestLevelModel::text_round_trip_recounts()
 {
     LevelModel level = fresh();
-    level.grid[1][1] = BUNNY;
-    level.grid[2][1] = CRATE;
-    level.grid[3][1] = MULTIPLIER4X_UP;
-    level.bonus_timer_seconds = 30;
-    level.recount();
+    level.set_cell({1, 1}, BUNNY);
+    level.set_cell({2, 1}, CRATE);
+    level.set_cell({3, 1}, MULTIPLIER4X_UP);
+    level.set_property(u"bonusTimerSeconds", 30);
     const QString text = level.text();
     QCOMPARE(text.section(u'\n', 18, 19), QStringLiteral("bonusTimer=210\nsurvivalBonus=100"));
 
     LevelModel read;
     read.load_text(text);
-    QCOMPARE(read.grid, level.grid);
-    QCOMPARE(read.width, 29);
-    QCOMPARE(read.bonus_timer_minutes, 3);
-    QCOMPARE(read.bonus_timer_seconds, 30);
+    QCOMPARE(read.grid(), level.grid());
+    QCOMPARE(read.width(), 29);
+    QCOMPARE(read.bonus_timer_minutes(), 3);
+    QCOMPARE(read.bonus_timer_seconds(), 30);
     QCOMPARE(counters(read), (Counts{1, 1, 1}));
 }
 

@@ -6,6 +6,8 @@
 #include "support/level_pictures.h"
 #include "level_model.h"
 #include "level_shapes.h"
+#include "level_text.h"
+#include "stamp_plans.h"
 #include "tool_names.h"
 
 #include <QTest>
@@ -22,6 +24,8 @@ Q_DECLARE_METATYPE(CellPos)
 class TestLevelShapes : public QObject {
     Q_OBJECT
 private slots:
+    void edits_of_a_level_wider_than_the_grid_stay_in_it_data();
+    void edits_of_a_level_wider_than_the_grid_stay_in_it();
     void line_cells_have_no_gaps_data();
     void line_cells_have_no_gaps();
     void rectangle_cells_start_at_the_press_corner();
@@ -167,14 +171,14 @@ void TestLevelShapes::shape_rules()
                                ? plan_fill(level, press, tool)
                                : plan_shape(level, gesture == LINE ? Shape::Line : Shape::Rectangle,
                                             press, release, tool);
-    apply_plan(level, plan);
+    level.apply(plan);
     QCOMPARE(rows_of(level, int(after.size())), after);
-    QCOMPARE(plan.tally.placed, placed);
-    QCOMPARE(plan.tally.wanted, wanted);
+    QCOMPARE(plan.tally().placed, placed);
+    QCOMPARE(plan.tally().wanted, wanted);
     QVERIFY(counters_agree(level));
     // The bear and the door stay unique.
     int bears = 0, doors = 0;
-    for (const GridColumn &col : level.grid)
+    for (const GridColumn &col : level.grid())
         for (CellType cell : col) {
             bears += cell == BEAR;
             doors += cell == DOOR;
@@ -198,11 +202,11 @@ void TestLevelShapes::plan_lists_only_the_cells_that_change()
 void TestLevelShapes::fill_keeps_to_the_level_width()
 {
     LevelModel level = level_of({"", run(40, '#')}, 40);
-    apply_plan(level, plan_fill(level, {0, 0}, BRICK));
+    level.apply(plan_fill(level, {0, 0}, BRICK));
     QCOMPARE(rows_of(level, 2), (QStringList{run(40, '*'), run(40, '#')}));
-    QCOMPARE(level.grid[40][0], BLANK);
-    QCOMPARE(level.grid[57][0], BLANK);
-    QCOMPARE(level.grid[0][2], EMPTY);
+    QCOMPARE(level.grid()[40][0], BLANK);
+    QCOMPARE(level.grid()[57][0], BLANK);
+    QCOMPARE(level.grid()[0][2], EMPTY);
 }
 
 void TestLevelShapes::replace_all_data()
@@ -242,13 +246,13 @@ void TestLevelShapes::replace_all()
 
     LevelModel level = level_of(before);
     const ShapePlan plan = plan_replace(level, find, put);
-    apply_plan(level, plan);
+    level.apply(plan);
     QCOMPARE(rows_of(level, int(after.size())), after);
-    QCOMPARE(plan.tally.placed, placed);
-    QCOMPARE(plan.tally.wanted, wanted);
+    QCOMPARE(plan.tally().placed, placed);
+    QCOMPARE(plan.tally().wanted, wanted);
     QVERIFY(counters_agree(level));
     for (int row = 0; row < GRID_HEIGHT; ++row)
-        QCOMPARE(level.grid[MIN_WIDTH][row], BLANK);
+        QCOMPARE(level.grid()[MIN_WIDTH][row], BLANK);
 }
 
 void TestLevelShapes::limit_texts_data()
@@ -276,6 +280,59 @@ void TestLevelShapes::limit_texts()
     QFETCH(QString, text);
     QCOMPARE(limit_reached_text(PlacementTally{kind, placed, wanted}), text);
     QCOMPARE(limit_reached_text(BRICK), QString());
+}
+
+// A file may say "width=70" or more: every edit reaches column 57 and no
+// further, and the level's settings never change with its cells.
+void TestLevelShapes::edits_of_a_level_wider_than_the_grid_stay_in_it_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("edit");
+    for (int width : {70, 1000, 1 << 30})
+        for (const char *edit : {"fill", "replace", "rectangle", "stamp", "mirror", "erase"})
+            QTest::addRow("%s, width=%d", edit, width) << width << QString::fromLatin1(edit);
+}
+
+void TestLevelShapes::edits_of_a_level_wider_than_the_grid_stay_in_it()
+{
+    QFETCH(int, width);
+    QFETCH(QString, edit);
+    const LevelModel level = LevelModel::read(
+        QString(18 * 58, u' ') + QStringLiteral("bonusTimer=180\nsurvivalBonus=100\nwidth=%1\n")
+                                     .arg(width));
+    QCOMPARE(level.width(), width);
+    QCOMPARE(level.edit_width(), 58);
+    Stamp stamp;
+    stamp.width = 3;
+    stamp.height = 1;
+    stamp.cells = {BRICK, BRICK, BRICK};
+    LevelPlan plan;
+    if (edit == u"fill")
+        plan = plan_fill(level, {57, 3}, BRICK);
+    else if (edit == u"replace")
+        plan = plan_replace(level, EMPTY, BRICK);
+    else if (edit == u"rectangle")
+        plan = plan_shape(level, Shape::Rectangle, {50, 0}, {57, 17}, BRICK);
+    else if (edit == u"stamp")
+        plan = plan_stamp(level, stamp, {56, 2}, EmptyCells::Place);
+    else if (edit == u"mirror")
+        plan = plan_mirror_level(level);
+    else
+        plan = plan_erase(level, QRect(40, 0, 1000, 18));
+    for (const CellEdit &e : plan.edits) {
+        QVERIFY(e.at.col >= 0 && e.at.col < 58);
+        QVERIFY(e.at.row >= 0 && e.at.row < 18);
+    }
+    LevelModel after = level;
+    after.apply(plan);
+    QCOMPARE(after.settings(), level.settings());
+    QCOMPARE(after.text().section(u'\n', 18, 19), QStringLiteral("bonusTimer=180\nsurvivalBonus=100"));
+    if (edit == u"fill" || edit == u"replace")
+        QCOMPARE(after.at({57, 3}), BRICK);
+    if (edit == u"stamp") {
+        QCOMPARE(after.at({57, 2}), BRICK);
+        QCOMPARE(plan.edits.size(), std::size_t(2));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestLevelShapes)

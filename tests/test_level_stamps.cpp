@@ -58,10 +58,10 @@ void check_level_rules(const LevelModel &level)
     int bears = 0, doors = 0;
     for (int col = 0; col < GRID_WIDTH; ++col) {
         for (int row = 0; row < GRID_HEIGHT; ++row) {
-            const CellType cell = level.grid[col][row];
+            const CellType cell = level.grid()[col][row];
             bears += cell == BEAR;
             doors += cell == DOOR;
-            if (col >= level.width)
+            if (col >= level.width())
                 QCOMPARE(cell, BLANK);
             else
                 QVERIFY(cell != BLANK);
@@ -195,7 +195,7 @@ void TestLevelStamps::capture_then_place()
     const Stamp stamp = capture_stamp(level, captured_rect(level, corner, other));
     const StampPlan plan =
         plan_stamp(level, stamp, at, skip_empty ? EmptyCells::Skip : EmptyCells::Place);
-    apply_edits(level, plan.edits);
+    level.apply(plan);
     QCOMPARE(rows_of(level, GRID_HEIGHT), after);
     QCOMPARE(limit_reached_text(plan.tallies), report);
     QCOMPARE(plan.refused(), !report.isEmpty());
@@ -258,7 +258,7 @@ void TestLevelStamps::move()
     LevelModel level = level_of(before);
     const StampPlan plan =
         plan_move(level, from, to, skip_empty ? EmptyCells::Skip : EmptyCells::Place);
-    apply_edits(level, plan.edits);
+    level.apply(plan);
     QCOMPARE(rows_of(level, int(after.size())), after);
     QVERIFY(!plan.refused());
     check_level_rules(level);
@@ -267,10 +267,10 @@ void TestLevelStamps::move()
 void TestLevelStamps::erase_leaves_the_bear_and_the_door()
 {
     LevelModel level = level_of({"*P*", "D@E", "|||"});
-    apply_edits(level, plan_erase(level, QRect(0, 0, 3, 2)).edits);
+    level.apply(plan_erase(level, QRect(0, 0, 3, 2)));
     QCOMPARE(rows_of(level, 3), (QStringList{" P", "D", "|||"}));
-    QCOMPARE(level.crate_count, 0);
-    QCOMPARE(level.bunny_count, 0);
+    QCOMPARE(level.counts().crates(), 0);
+    QCOMPARE(level.counts().bunnies(), 0);
     check_level_rules(level);
 }
 
@@ -359,16 +359,15 @@ void TestLevelStamps::mirror_stamp()
 void TestLevelStamps::mirror_level_within_its_width()
 {
     LevelModel level = level_of({"<P", "m{(", "", "D"}, 30);
-    level.grid[29][5] = BUNNY;
-    level.recount();
-    apply_edits(level, plan_mirror_level(level).edits);
+    level.set_cell({29, 5}, BUNNY);
+    level.apply(plan_mirror_level(level));
     QCOMPARE(rows_of(level, 6), (QStringList{QString(28, u' ') + "P>",
                                              QString(27, u' ') + ")}m", "",
                                              QString(29, u' ') + "D", "", "E"}));
     check_level_rules(level);
-    QCOMPARE(level.bunny_count, 1);
+    QCOMPARE(level.counts().bunnies(), 1);
     // Twice is the level it was.
-    apply_edits(level, plan_mirror_level(level).edits);
+    level.apply(plan_mirror_level(level));
     QCOMPARE(rows_of(level, 2), (QStringList{"<P", "m{("}));
 }
 

@@ -239,7 +239,7 @@ void TestMenus::clear_entries_fill_with_their_kind()
 {
     QFETCH(QString, label);
     QFETCH(int, fill);
-    editor->grid[3][3] = CANDY_RED;
+    put_cells(*editor, {{3, 3, CANDY_RED}});
     editor->_set_current_file(QStringLiteral("/somewhere/level.txt"));
     QAction *a = entry(*editor, "Edit", label);
     QVERIFY(a);

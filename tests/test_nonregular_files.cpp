@@ -463,7 +463,7 @@ void TestSpecialFiles::writers()
     QVERIFY(!written.ok);
     QCOMPARE(written.error, error);
 
-    editor->grid[1][1] = CANDY_RED; // a level Save lets through
+    put_cells(*editor, {{1, 1, CANDY_RED}}); // a level Save lets through
     editor->_set_current_file(target);
     editor->_set_saved(false);
     editor->_action_save();

@@ -97,6 +97,12 @@ void TestPlayTestStatus::a_fetch_and_an_edit_move_the_receipt()
                  .match(status())
                  .hasMatch(),
              qPrintable(status()));
+    // Undone back to the level it fetched: the device has this level, however
+    // many steps came between.
+    editor->document().undo_stack().undo();
+    QVERIFY2(line(QStringLiteral("127.0.0.1 has this level (fetched ")).match(status()).hasMatch(),
+             qPrintable(status()));
+    editor->document().undo_stack().redo();
 
     // Fetching again brings it up to date, with the level as it is now.
     const ParsedAnswer again = parse_answer(exchange(port, get("/pklevel.txt?again")));

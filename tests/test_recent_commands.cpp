@@ -64,7 +64,7 @@ void TestRecentCommands::add_to_recent_puts_last_chosen_first()
     prefs::add_to_recent(path("old.txt"));
     prefs::add_to_recent(path("b.txt"));
     prefs::set_chooser_dir(tmp->path());
-    editor->grid[3][3] = BRICK;
+    put_cells(*editor, {{3, 3, BRICK}});
     editor->_set_saved(false);
     editor->_set_current_file(path("current.txt"));
     const Grid grid_before = editor->grid;

@@ -90,6 +90,8 @@ private slots:
     void paste_refuses_foreign_text();
     void cut_and_delete_data();
     void cut_and_delete();
+    void cut_and_copy_take_the_cells_as_they_are_now_data();
+    void cut_and_copy_take_the_cells_as_they_are_now();
     void two_editors_copy_between_each_other();
     void mirror_commands();
     void skip_empty_cells_is_remembered();
@@ -647,6 +649,41 @@ void TestStamps::cut_and_delete()
     QVERIFY(editor_->_gestures->stamps().holding());
     editor_->_undo_action->trigger();
     QCOMPARE(rows(9, 10), before);
+}
+
+// The outline stands for the cells under it: an undo or redo since the
+// capture changes what Cut and Copy take.
+void TestStamps::cut_and_copy_take_the_cells_as_they_are_now_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("grass_at_capture");
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QStringList>("after");
+    const QStringList grass{"", "ggg"};
+    const QStringList none{"", ""};
+    QTest::newRow("Ctrl+X, grass undone") << int(Qt::Key_X) << true << "   X\n" << none;
+    QTest::newRow("Ctrl+C, grass undone") << int(Qt::Key_C) << true << "   X\n" << none;
+    QTest::newRow("Ctrl+X, grass redone") << int(Qt::Key_X) << false << "gggX\n" << none;
+    QTest::newRow("Ctrl+C, grass redone") << int(Qt::Key_C) << false << "gggX\n" << grass;
+}
+
+void TestStamps::cut_and_copy_take_the_cells_as_they_are_now()
+{
+    QFETCH(int, key);
+    QFETCH(bool, grass_at_capture);
+    QFETCH(QString, clipboard);
+    QFETCH(QStringList, after);
+    set_level({});
+    editor_->document().draw_shape(Shape::Line, {0, 1}, {2, 1}, GRASS);
+    if (!grass_at_capture)
+        editor_->_undo_action->trigger();
+    right_drag({0, 1}, {2, 1});
+    QVERIFY(editor_->_gestures->stamps().holding());
+    (grass_at_capture ? editor_->_undo_action : editor_->_redo_action)->trigger();
+
+    this->key(Qt::Key(key), Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), clipboard);
+    QCOMPARE(rows(0, 1), after);
 }
 
 // Two windows share the one system clipboard, as two editors on one desktop do.

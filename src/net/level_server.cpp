@@ -156,6 +156,7 @@ Answer LevelHandler::do_GET(QByteArrayView target) const
         a.receipt.emplace();
         a.receipt->kind = Receipt::Level;
         a.receipt->revision = level.revision;
+        a.receipt->text = level.text;
         return a;
     }
     if (parts->path == "/recentlist") {

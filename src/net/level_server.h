@@ -32,6 +32,7 @@ struct Receipt {
     QHostAddress peer;
     std::chrono::steady_clock::time_point at; // when the answer was all handed to the system
     quint64 revision = 0; // of the current level, for Level
+    QByteArray text;      // the current level as handed over, for Level
     QString name;         // the recent level's base name, for RecentLevel
 };
 

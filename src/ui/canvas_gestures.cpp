@@ -207,7 +207,7 @@ void CanvasGestures::release(CellPos cell, Qt::MouseButton button)
     case Mode::Picking:
         // A right click, not a drag: the pointer is still in the cell it was pressed on.
         if (button == Qt::RightButton && cell == _pick) {
-            const CellType kind = _document.level().grid[cell.col][cell.row];
+            const CellType kind = _document.level().at(cell);
             const CellType tool = kind == EMPTY ? ERASER : kind;
             if (tool >= 0 && tool < PALETTE_SIZE)
                 emit tool_picked(tool);

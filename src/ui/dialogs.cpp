@@ -60,20 +60,18 @@ EditWidthDialog::EditWidthDialog(PWKEditor *editor, QWidget *parent)
 
 void EditWidthDialog::_on_done()
 {
-    {
-        // All fields together are one step of the editor's history.
-        const LevelStep step(_editor->document(), LevelStep::Whole,
-                             QStringLiteral("Change Level Limits"));
-        for (const auto &[key, input] : _inputs) {
-            const auto value = parse_integer(input->text());
-            if (!value)
-                continue;
-            // Beyond an int the number is clamped like any other out-of-range value.
-            const qint64 clamped = std::clamp<qint64>(*value, std::numeric_limits<int>::min(),
-                                                      std::numeric_limits<int>::max());
-            _editor->set_property(key, int(clamped));
-        }
+    // All fields together are one step of the editor's history.
+    std::vector<std::pair<QString, int>> values;
+    for (const auto &[key, input] : _inputs) {
+        const auto value = parse_integer(input->text());
+        if (!value)
+            continue;
+        // Beyond an int the number is clamped like any other out-of-range value.
+        const qint64 clamped = std::clamp<qint64>(*value, std::numeric_limits<int>::min(),
+                                                  std::numeric_limits<int>::max());
+        values.emplace_back(key, int(clamped));
     }
+    _editor->document().set_properties(values);
     accept();
 }
 

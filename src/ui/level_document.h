@@ -6,68 +6,81 @@
 #include "stamp_plans.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QObject>
 #include <QString>
+#include <QUndoStack>
 
-#include <memory>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 // The level being edited as the editor holds it: the model, its history, the
 // file it belongs to and whether it is saved. Windows, the canvas and the level
-// server only show it or read it; every change goes through a history step
-// (LevelStep), which the edits below open for themselves.
-class LevelDocument : public QObject, public LevelHost {
+// server only read it; every change is an operation below, and each that the
+// designer makes is one history step.
+class LevelDocument : public QObject, private LevelHost {
     Q_OBJECT
 public:
+    static constexpr int UNDO_LIMIT = 1000;
+
     explicit LevelDocument(QObject *parent = nullptr);
     ~LevelDocument() override;
 
-    const LevelModel &level() const override { return _level; }
-    // Open for the editor's named fields and for tests; a change made here
-    // directly is no step of the history and is shown by no one.
-    LevelModel &level() override { return _level; }
+    const LevelModel &level() const { return _level; }
+    QUndoStack &undo_stack() { return _stack; }
 
-    LevelHistory &history() override { return *_history; }
-    QUndoStack &undo_stack() { return _history->stack(); }
+    const QString &current_file() const { return _file.path; }
+    // The level equals what was last read from or written to its file (for a
+    // level with no file, the level as it was made), and no refused press has
+    // counted as an edit since.
+    const bool &saved() const { return _saved; }
+    // True: the level is now what its file holds (a save); false: it counts as
+    // changed until the next save or load.
+    void set_saved(bool saved);
+    void set_current_file(const QString &path);
 
-    const QString &current_file() const override { return _current_file; }
-    const bool &saved() const override { return _saved; }
-    // Every change of the saved flag and the current file goes through these,
-    // so the history and the title follow them.
-    void set_saved(bool saved) override;
-    void set_current_file(const QString &path) override;
-
-    // --- Edits; each is one step of the history, or part of the one open. -------------------
+    // --- Outside the history: the property interface and the width rule called
+    // on their own. They leave the saved flag as it was. -------------------------------------
     void set_up_fresh();
     void apply_width_rule();
+    void set_property(QStringView key, int value);
+
+    // --- Edits; each is one step of the history. ---------------------------------------------
     // A left press on a cell: applies the tool and starts a stroke. Even a
     // refused placement counts as an edit of the level. False when the cell
-    // takes no edit (beyond the width, the bear or the door).
+    // takes no edit (outside the level, the bear or the door).
     bool press(int col, int row, CellType tool);
     // A drag step of the stroke under way; true when it painted.
     bool drag_to(int col, int row);
-    void end_stroke() override { _stroke.active = false; }
-    const Stroke &stroke() const override { return _stroke; }
+    void end_stroke() { _stroke.active = false; }
+    const Stroke &stroke() const { return _stroke; }
     CellType toggle_cell(int col, int row, CellType tool);
     // A line or a filled rectangle ("Line", "Rectangle"), a fill ("Fill") and a
-    // replace ("Replace All"): one step each. They set cells and never toggle;
-    // each returns how its counted kind fared against the limit.
+    // replace ("Replace All"). They set cells and never toggle; each returns
+    // how its counted kind fared against the limit.
     PlacementTally draw_shape(Shape shape, CellPos press, CellPos release, CellType tool);
     PlacementTally fill(CellPos at, CellType tool);
     PlacementTally replace_all(CellType find, CellType put);
     // A stamp put down ("Place Stamp"), captured cells moved ("Move") or emptied
-    // ("Delete", "Cut" as named), the level mirrored ("Mirror Level Left–Right"):
-    // one step each. A stamp reports each counted class it put.
+    // ("Delete", "Cut" as named), the level mirrored ("Mirror Level Left–Right").
+    // A stamp reports each counted class it put.
     std::vector<PlacementTally> place_stamp(const Stamp &stamp, CellPos top_left,
                                             EmptyCells empties);
     void move_cells(const QRect &from, CellPos to, EmptyCells empties);
     void erase_cells(const QRect &cells, const QString &name);
     void mirror_level();
-    void set_property(QStringView key, int value);
+    // The limits dialog's fields ("Change Level Limits").
+    void set_properties(const std::vector<std::pair<QString, int>> &values);
     void clear_all();
     void clear_fill(CellType fill);
-    // Replaces the level by the one in `text`, which counts as saved.
+    // Replaces the level by the one in `text`, which counts as saved ("Load Level").
     void load_text(const QString &text);
+    // Replaces the level by the one in `text`, read from `path` (empty: from
+    // no file), as the step `name`; undoing it brings back the file before.
+    // `unsaved`: the text is not what the file holds (a recovered level).
+    void open(const QString &text, const QString &path, const QString &name,
+              bool unsaved = false);
 
     // The level text as UTF-8, safe to call from the level server's thread;
     // with the revision it belongs to, read under the same lock.
@@ -77,10 +90,8 @@ public:
     quint64 revision() const { return _revision; }
 
     // Held through every change of the level, and by the level server's thread
-    // while it writes the level text.
-    std::recursive_mutex &mutex() const override { return _mutex; }
-    void advance_revision() override { ++_revision; }
-    void announce(const LevelChange &change) override { emit level_changed(change); }
+    // while it writes the level text. No signal is emitted while it is held.
+    std::recursive_mutex &mutex() const { return _mutex; }
 
 signals:
     // Once after each step that changed the level, and after each whole one.
@@ -93,14 +104,26 @@ signals:
     void placement_refused(CellType kind, int placed, int wanted);
 
 private:
-    PlacementTally apply(const ShapePlan &plan, const QString &name);
-    void apply(const StampPlan &plan, const QString &name);
+    void apply_step(const LevelDelta &delta, bool forward, bool whole,
+                    const FileState *file) override;
+    // Pushes the step that turns the level into `after`; false when nothing changes.
+    bool commit(const LevelModel &after, const QString &name, bool whole, int stroke = 0,
+                std::optional<LevelChangeCommand::Files> files = std::nullopt);
+    bool commit(const LevelPlan &plan, const QString &name);
+    void clear_to_no_file(const LevelModel &after, const QString &name, bool unsaved);
+    template <typename Change>
+    void change_untracked(Change &&change);
+    void set_file(FileState file);
+    void update_saved();
 
     LevelModel _level;
-    QString _current_file;
+    FileState _file;
+    QHash<QString, LevelModel> _known_files; // each file's level as last read or written
     bool _saved = true;
     Stroke _stroke;
+    int _stroke_serial = 0;
+    bool _pushing = false;
     quint64 _revision = 0;
     mutable std::recursive_mutex _mutex;
-    std::unique_ptr<LevelHistory> _history;
+    QUndoStack _stack;
 };

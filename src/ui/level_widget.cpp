@@ -365,8 +365,8 @@ void LevelWidget::paintEvent(QPaintEvent *event)
     const int cs = _cell_size();
     const QRect clip = event->rect();
     QPainter painter(this);
-    const Grid &grid = (_preview || !_document) ? _grid : _document->level().grid;
-    const LevelMarks marks{!_preview, _document ? qint64(_document->level().width) : GRID_WIDTH};
+    const Grid &grid = (_preview || !_document) ? _grid : _document->level().grid();
+    const LevelMarks marks{!_preview, _document ? qint64(_document->level().width()) : GRID_WIDTH};
     _tiles_drawn = paint_level(painter, grid, marks, cs, clip, level_widget::cell_pixmap);
     if (!_preview) {
         if (!_shape_cells.empty())

@@ -26,7 +26,7 @@ void LiveChecks::run()
 {
     _next_turn.stop();
     // The GUI thread is the level's only writer: reading it here needs no lock.
-    _review = review_level(_document.level().grid);
+    _review = review_level(_document.level().grid());
     ++_runs;
     emit reviewed();
 }

@@ -97,6 +97,7 @@ void PlayTestStatus::take_receipt(const Receipt &receipt)
     _facts.peer = dotted(receipt.peer);
     _facts.recent_name = receipt.name;
     _revision_fetched = receipt.revision;
+    _text_fetched = receipt.text;
     _fetched_at = receipt.at;
     refresh();
 }
@@ -124,6 +125,11 @@ void PlayTestStatus::refresh()
 {
     const quint64 revision = _document.revision();
     _facts.changes_since = revision > _revision_fetched ? revision - _revision_fetched : 0;
+    // Changes that cancel out (an undo, a stroke painted back) leave the
+    // device with the very level being edited.
+    if (_facts.changes_since > 0 && _facts.fetched == PlayTestFacts::Fetched::Level
+        && _document.level_text_for_server() == _text_fetched)
+        _facts.changes_since = 0;
     _facts.age = duration_cast<milliseconds>(steady_clock::now() - _fetched_at);
 
     const QString text = play_test_text(_facts);

@@ -45,6 +45,7 @@ private:
     std::function<QString()> _probe;
     PlayTestFacts _facts;
     quint64 _revision_fetched = 0;
+    QByteArray _text_fetched;
     std::chrono::steady_clock::time_point _fetched_at;
     QTimer _age_tick;      // while an age is shown: when its text next changes
     QTimer _address_tick;  // while the address is shown: the network may come and go

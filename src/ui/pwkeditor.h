@@ -61,14 +61,15 @@ public:
     // --- The level being edited, as the document holds it. ------------------------------
     // The level's width in columns ("width" in level text and the property interface);
     // named apart from QWidget::width(), which is the window's width in pixels.
-    int &level_width = _document->level().width;
-    Grid &grid = _document->level().grid;
-    int &bonus_timer_minutes = _document->level().bonus_timer_minutes;
-    int &bonus_timer_seconds = _document->level().bonus_timer_seconds;
-    int &survival_bonus = _document->level().survival_bonus;
-    const int &_bunny_count = _document->level().bunny_count;
-    const int &_crate_count = _document->level().crate_count;
-    const int &_moving_count = _document->level().moving_count;
+    // Read-only views: every change goes through the document.
+    const int &level_width = _document->level().width();
+    const Grid &grid = _document->level().grid();
+    const int &bonus_timer_minutes = _document->level().bonus_timer_minutes();
+    const int &bonus_timer_seconds = _document->level().bonus_timer_seconds();
+    const int &survival_bonus = _document->level().survival_bonus();
+    const int &_bunny_count = _document->level().counts().bunnies();
+    const int &_crate_count = _document->level().counts().crates();
+    const int &_moving_count = _document->level().counts().moving();
     const QString &_current_file = _document->current_file();
     const bool &_saved = _document->saved();
     const bool &_drag_enabled = _document->stroke().active;

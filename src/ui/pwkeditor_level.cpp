@@ -45,13 +45,8 @@ void PWKEditor::open_file(const QString &path)
         dialogs().warning(this, QStringLiteral("Error"), open_error_message(file.error));
         return;
     }
-    {
-        // One step with the current file, so undoing it brings back the file as well.
-        const LevelStep step(*_document, LevelStep::Whole,
-                             QStringLiteral("Open %1").arg(QFileInfo(path).fileName()));
-        _document->load_text(file.text);
-        _document->set_current_file(path);
-    }
+    // One step with the current file, so undoing it brings back the file as well.
+    _document->open(file.text, path, QStringLiteral("Open %1").arg(QFileInfo(path).fileName()));
     prefs::add_to_recent(path);
     // It loaded as any text does; the designer hears that it may not be theirs.
     if (const QString warning = unlike_level_warning(level_text_shape(file.text));
@@ -61,7 +56,5 @@ void PWKEditor::open_file(const QString &path)
 
 void PWKEditor::open_cloud_level(const QString &level_data)
 {
-    const LevelStep step(*_document, LevelStep::Whole, QStringLiteral("Open Cloud Level"));
-    _document->load_text(level_data);
-    _document->set_current_file(QString());
+    _document->open(level_data, QString(), QStringLiteral("Open Cloud Level"));
 }

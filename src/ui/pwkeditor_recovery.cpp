@@ -102,9 +102,9 @@ void PWKEditor::_offer_recovery()
                                            recovery_question(offered.snapshot),
                                            QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
     if (answer == QMessageBox::Yes) {
-        _load_level_data(offered.snapshot.level_text);
-        _set_current_file(offered.snapshot.current_file);
-        _set_saved(false);
+        // Not what its file holds: unsaved, before and after any undo and redo.
+        _document->open(offered.snapshot.level_text, offered.snapshot.current_file,
+                        QStringLiteral("Load Level"), true);
         _recovery_changed_at = offered.snapshot.changed;
         // Our own copy is on disk before the old one goes.
         _recovery_timer->stop();

@@ -151,16 +151,16 @@ void ReplaceAllDialog::refresh()
         const ShapePlan plan = plan_replace(_level, find, put);
         const std::size_t n = plan.edits.size();
         can_replace = n > 0;
-        if (n == 0 && !plan.tally.refused())
+        if (n == 0 && !plan.tally().refused())
             text = QStringLiteral("No cell of the level holds it.");
         else
             text = n == 1 ? QStringLiteral("1 cell will change.")
                           : QStringLiteral("%1 cells will change.").arg(n);
-        if (plan.tally.refused())
+        if (plan.tally().refused())
             text += QStringLiteral(" %1: %2 of %3 cells can be placed.")
-                        .arg(limit_reached_text(plan.tally.kind))
-                        .arg(plan.tally.placed)
-                        .arg(plan.tally.wanted);
+                        .arg(limit_reached_text(plan.tally().kind))
+                        .arg(plan.tally().placed)
+                        .arg(plan.tally().wanted);
     }
     _summary->setText(text);
     _replace->setEnabled(can_replace);

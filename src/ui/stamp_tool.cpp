@@ -32,7 +32,7 @@ StampTool::StampTool(LevelDocument &document, LevelWidget &canvas)
 
 QRect StampTool::captured() const
 {
-    return _captured.intersected(level_cells(_document.level()));
+    return _captured.intersected(_document.level().cells());
 }
 
 void StampTool::set_empty_cells(EmptyCells empties)
@@ -195,12 +195,21 @@ void StampTool::hide()
     _canvas.set_stamp_footprint({});
 }
 
+Stamp StampTool::outlined_or_held() const
+{
+    // The outline stands for the cells under it as they are now, whatever
+    // undo or redo did to them since the capture.
+    const QRect cells = captured();
+    return cells.isEmpty() ? _stamp : capture_stamp(_document.level(), cells);
+}
+
 QString StampTool::copy()
 {
     if (!holding())
         return QStringLiteral("Nothing to copy: ") + CAPTURE_HINT;
-    QGuiApplication::clipboard()->setText(stamp_text(_stamp));
-    return QStringLiteral("Copied %1 to the clipboard").arg(size_of(_stamp));
+    const Stamp stamp = outlined_or_held();
+    QGuiApplication::clipboard()->setText(stamp_text(stamp));
+    return QStringLiteral("Copied %1 to the clipboard").arg(size_of(stamp));
 }
 
 QString StampTool::cut()
@@ -208,9 +217,10 @@ QString StampTool::cut()
     const QRect cells = captured();
     if (cells.isEmpty())
         return QStringLiteral("Nothing to cut: ") + CAPTURE_HINT;
-    QGuiApplication::clipboard()->setText(stamp_text(_stamp));
+    const Stamp stamp = outlined_or_held();
+    QGuiApplication::clipboard()->setText(stamp_text(stamp));
     _document.erase_cells(cells, QStringLiteral("Cut"));
-    return QStringLiteral("Cut %1 to the clipboard").arg(size_of(_stamp));
+    return QStringLiteral("Cut %1 to the clipboard").arg(size_of(stamp));
 }
 
 QString StampTool::paste()
@@ -237,7 +247,7 @@ void StampTool::mirror_level()
     _document.mirror_level();
     // The outline follows the cells it stood for.
     if (!cells.isEmpty()) {
-        const int width = level_cells(_document.level()).width();
+        const int width = _document.level().cells().width();
         set_captured({width - 1 - cells.right(), cells.top(), cells.width(), cells.height()});
     }
 }

@@ -65,6 +65,7 @@ public:
 
 private:
     CellPos top_left_at(CellPos pointer) const;
+    Stamp outlined_or_held() const;
     void set_captured(const QRect &cells);
     void refresh();
     void hide();

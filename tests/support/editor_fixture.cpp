@@ -34,6 +34,25 @@ void load_rows(PWKEditor &editor, const QStringList &rows)
     editor._set_saved(true);
 }
 
+void load_grid(PWKEditor &editor, const Grid &grid, std::optional<int> width)
+{
+    // The width line keeps a width the rows alone would not tell.
+    const QString text =
+        write_level_text(grid, editor.bonus_timer_minutes, editor.bonus_timer_seconds,
+                         editor.survival_bonus)
+        + QStringLiteral("width=%1\n").arg(width.value_or(editor.level_width));
+    editor._load_level_data(text);
+    editor.document().undo_stack().clear();
+}
+
+void put_cells(PWKEditor &editor, const QList<Placed> &cells)
+{
+    Grid grid = editor.grid;
+    for (const Placed &p : cells)
+        grid[p.col][p.row] = p.cell;
+    load_grid(editor, grid);
+}
+
 QStringList level_rows_of(const PWKEditor &editor, int first, int last)
 {
     const QStringList lines = editor._get_level_text().split(u'\n');

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "placed_cells.h"
 #include "pwkeditor.h"
 #include "scripted_dialogs.h"
 #include "test_support.h"
@@ -7,6 +8,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
+#include <optional>
 
 // A real editor with its fresh level set up, on a temporary settings store,
 // asking its questions through scripted dialogs; plus a scratch folder.
@@ -25,6 +27,13 @@ protected:
 // Puts rows of cell letters (row 0 first, the rest empty) into the editor's
 // level around the fresh level's door and bear, as a saved level.
 void load_rows(PWKEditor &editor, const QStringList &rows);
+// Loads `grid` (and `width`, when given; the settings stay) into the editor's
+// level through its document, as a saved level with a history that starts
+// anew: how a test sets up the level it starts from.
+void load_grid(PWKEditor &editor, const Grid &grid, std::optional<int> width = std::nullopt);
+// The editor's level with `cells` put in, loaded as load_grid loads.
+void put_cells(PWKEditor &editor, const QList<Placed> &cells);
+
 // Rows `first` to `last` of the level as written, cut at its width, without
 // trailing spaces.
 QStringList level_rows_of(const PWKEditor &editor, int first, int last);

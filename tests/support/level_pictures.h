@@ -4,6 +4,7 @@
 // with literal expected ones. Header only: the core-only tests use it too.
 
 #include "level_model.h"
+#include "level_text.h"
 
 #include <QString>
 #include <QStringList>
@@ -11,13 +12,14 @@
 // A level of `width` columns whose first rows are `rows`; the rest is empty.
 inline LevelModel level_of(const QStringList &rows, int width = MIN_WIDTH)
 {
-    LevelModel level;
-    level.width = width;
-    level.grid = LevelModel::empty_grid(width);
+    LevelData data;
+    data.width = width;
+    data.grid = LevelModel::empty_grid(width);
     for (int row = 0; row < int(rows.size()); ++row)
         for (int col = 0; col < int(rows[row].size()); ++col)
-            level.grid[col][row] = char_to_cell(rows[row][col]);
-    level.recount();
+            data.grid[col][row] = char_to_cell(rows[row][col]);
+    LevelModel level;
+    level.load(data);
     return level;
 }
 
@@ -27,8 +29,8 @@ inline QStringList rows_of(const LevelModel &level, int n)
     QStringList rows;
     for (int row = 0; row < n; ++row) {
         QString text;
-        for (int col = 0; col < level.width; ++col)
-            text += QLatin1Char(cell_char(level.grid[col][row]));
+        for (int col = 0; col < level.edit_width(); ++col)
+            text += QLatin1Char(cell_char(level.at({col, row})));
         while (text.endsWith(u' '))
             text.chop(1);
         rows << text;
@@ -44,8 +46,5 @@ inline QString run(int n, char code)
 // The counters equal the grid's counts.
 inline bool counters_agree(const LevelModel &level)
 {
-    LevelModel copy = level;
-    copy.recount();
-    return copy.bunny_count == level.bunny_count && copy.crate_count == level.crate_count
-           && copy.moving_count == level.moving_count;
+    return PlacementCounts::of(level.grid()) == level.counts();
 }
