@@ -93,16 +93,17 @@ private:
         QStringLiteral("FILE")};
     const QCommandLineOption _diff{
         QStringLiteral("diff"),
-        QStringLiteral("Compare the levels A and B as Open reads them: one line per changed cell, "
-                       "\"column,row: old \u2192 new\", then the settings that differ. Exit "
-                       "status: 0 when they are the same, 1 when they differ, 2 when a file cannot "
-                       "be read.")};
+        QStringLiteral("Compare the levels A and B as Open reads them: one line per changed cell "
+                       "(its column and row, its old kind and its new one), then each setting "
+                       "that differs (width, timer, bonus). Exit status: 0 when they are the "
+                       "same, 1 when they differ, 2 when a file cannot be read.")};
     const QCommandLineOption _merge{
         QStringLiteral("merge"),
         QStringLiteral("Merge the levels BASE, OURS and THEIRS by cell and by setting into the "
-                       "level --output names, written as Save writes; each cell changed differently "
-                       "on both sides keeps OURS and is listed, \"column,row: base \u2192 ours | "
-                       "theirs\". Exit status: 0 when clean, 1 with conflicts, 2 on errors.")};
+                       "level --output names, written as Save writes; a cell or setting changed "
+                       "differently on both sides keeps OURS and is listed with its values in "
+                       "BASE, OURS and THEIRS. Exit status: 0 when clean, 1 with conflicts, 2 on "
+                       "errors.")};
     const QCommandLineOption _json{
         QStringLiteral("json"),
         QStringLiteral("With --check or --diff: one JSON document instead of lines.")};
