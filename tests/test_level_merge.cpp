@@ -70,7 +70,8 @@ void TestLevelMerge::merge_data()
         << level_file(29, {{20, 4, 'P'}, {10, 10, 'D'}, {3, 2, 'G'}})
         << QStringList{"25,12: Empty \u2192 Empty | Bear"} << false;
     QTest::newRow("the door moved on both sides, onto a brick of theirs")
-        << sound_with({{0, 17, '*'}}) << level_file(29, {{14, 10, 'P'}, {1, 17, 'D'}, {3, 2, 'G'}, {0, 17, '*'}})
+        << sound_with({{0, 17, '*'}})
+        << level_file(29, {{14, 10, 'P'}, {1, 17, 'D'}, {3, 2, 'G'}, {0, 17, '*'}})
         << level_file(29, {{14, 10, 'P'}, {0, 17, 'D'}, {3, 2, 'G'}})
         << level_file(29, {{14, 10, 'P'}, {1, 17, 'D'}, {3, 2, 'G'}, {0, 17, '*'}})
         << QStringList{"0,17: Brick \u2192 Brick | Door"} << false;

@@ -59,8 +59,10 @@ void TestLevelPacks::initTestCase()
 {
     QVERIFY(_dir.isValid() && _home.isValid());
     write_file(path(QStringLiteral("sound.txt")), level_file(29, SOUND));
-    write_file(path(QStringLiteral("brick.txt")), level_file(29, SOUND + QList<Coded>{{7, 3, '*'}}));
-    write_file(path(QStringLiteral("crate.txt")), level_file(29, SOUND + QList<Coded>{{7, 3, '@'}}));
+    write_file(path(QStringLiteral("brick.txt")),
+               level_file(29, SOUND + QList<Coded>{{7, 3, '*'}}));
+    write_file(path(QStringLiteral("crate.txt")),
+               level_file(29, SOUND + QList<Coded>{{7, 3, '@'}}));
     write_file(path(QStringLiteral("wide.txt")),
                level_file(40, SOUND + QList<Coded>{{35, 3, '*'}}, "\r\n",
                           "bonusTimer=150\nsurvivalBonus=100\n"));
@@ -261,7 +263,8 @@ void TestLevelPacks::merge_errors()
     write_file(path(QStringLiteral("mine.txt")), read_file(path(QStringLiteral("brick.txt"))));
     r = run({"--merge", "sound.txt", "mine.txt", "sound.txt", "--output", "mine.txt"});
     QCOMPARE(r.status, 0);
-    QCOMPARE(read_file(path(QStringLiteral("mine.txt"))), read_file(path(QStringLiteral("brick.txt"))));
+    QCOMPARE(read_file(path(QStringLiteral("mine.txt"))),
+             read_file(path(QStringLiteral("brick.txt"))));
 }
 
 void TestLevelPacks::git_merge_driver_data()

@@ -106,9 +106,10 @@ QJsonObject diff_json(const QString &a, const QString &b, const LevelDiff &diff)
 {
     QJsonArray cells;
     for (const CellChange &change : diff.cells)
-        cells.append(QJsonObject{{QStringLiteral("cell"), QJsonArray{change.cell.col, change.cell.row}},
-                                 {QStringLiteral("old"), kind_name(change.old_kind)},
-                                 {QStringLiteral("new"), kind_name(change.new_kind)}});
+        cells.append(
+            QJsonObject{{QStringLiteral("cell"), QJsonArray{change.cell.col, change.cell.row}},
+                        {QStringLiteral("old"), kind_name(change.old_kind)},
+                        {QStringLiteral("new"), kind_name(change.new_kind)}});
     QJsonArray settings;
     for (const SettingChange &change : diff.settings)
         settings.append(QJsonObject{{QStringLiteral("setting"), setting_name(change.setting)},

@@ -115,7 +115,8 @@ void keep_unique_pieces(RawMerge &raw, const LevelData &base, const LevelData &o
                 if (cell != piece || in_ours == piece)
                     continue;
                 cell = in_ours;
-                raw.cells.push_back({{col, row}, base.grid[col][row], in_ours, theirs.grid[col][row]});
+                raw.cells.push_back(
+                    {{col, row}, base.grid[col][row], in_ours, theirs.grid[col][row]});
             }
         }
     }

@@ -185,7 +185,8 @@ int CommandLine::run(const QStringList &arguments)
         if (_parser.isSet(*mode))
             modes << QStringLiteral("--") + mode->names().constFirst();
     if (modes.size() > 1)
-        return _usage_error(QStringLiteral("%1 and %2 cannot be used together.").arg(modes[0], modes[1]));
+        return _usage_error(
+            QStringLiteral("%1 and %2 cannot be used together.").arg(modes[0], modes[1]));
     const bool json = _parser.isSet(_json);
     if (json && !_parser.isSet(_check) && !_parser.isSet(_diff))
         return _usage_error(QStringLiteral("--json goes with --check or --diff."));
@@ -227,30 +228,29 @@ int CommandLine::run(const QStringList &arguments)
 int CommandLine::_check_levels(const QStringList &files, bool json)
 {
     // One file at a time, its line printed at once: memory stays flat however
-    // many files a pack holds, and a long run shows its progress. As JSON, one
-    // file's object a line; each waits for the next to know whether a comma
-    // follows it.
+    // many files a pack holds, and a long run shows its progress.
     FileCheckStatus worst = FileCheckStatus::Ok;
-    QByteArray held;
-    if (json)
-        print_diagnostic(QStringLiteral("["));
-    for (const QString &file : files) {
-        if (!json) {
+    if (!json) {
+        for (const QString &file : files) {
             const FileCheckResult result = check_level_file(file);
             print_diagnostic(result.line);
             worst = std::max(worst, result.status);
-            continue;
         }
+        return int(worst);
+    }
+    // As JSON, one file's object a line; each waits for the next to know
+    // whether a comma follows it.
+    print_diagnostic(QStringLiteral("["));
+    QByteArray held;
+    for (const QString &file : files) {
         const FileFindings result = check_level_file_json(file);
         if (!held.isEmpty())
             print_diagnostic(QString::fromUtf8(held + ','));
         held = QJsonDocument(result.json).toJson(QJsonDocument::Compact);
         worst = std::max(worst, result.status);
     }
-    if (json) {
-        print_diagnostic(QString::fromUtf8(held));
-        print_diagnostic(QStringLiteral("]"));
-    }
+    print_diagnostic(QString::fromUtf8(held));
+    print_diagnostic(QStringLiteral("]"));
     return int(worst);
 }
 
