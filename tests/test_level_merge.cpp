@@ -78,6 +78,9 @@ void TestLevelMerge::merge_data()
     QTest::newRow("wider on theirs, a brick there, a cell of ours")
         << base << sound_with({{1, 1, '*'}}) << sound_with({{35, 3, '*'}}, 40)
         << sound_with({{1, 1, '*'}, {35, 3, '*'}}, 40) << QStringList{} << true;
+    QTest::newRow("wider on ours, a brick there, a cell of theirs")
+        << base << sound_with({{35, 3, '*'}}, 40) << sound_with({{1, 1, '*'}})
+        << sound_with({{1, 1, '*'}, {35, 3, '*'}}, 40) << QStringList{} << true;
     QTest::newRow("narrower on ours, a brick of theirs beyond it")
         << sound_with({}, 40) << base << sound_with({{35, 3, '*'}}, 40) << base
         << QStringList{"35,3: Empty \u2192 Outside | Brick"} << false;

@@ -58,7 +58,7 @@ RawMerge merge_raw(const LevelData &base, const LevelData &ours, const LevelData
         const qint64 o = setting_value(ours, setting);
         const qint64 t = setting_value(theirs, setting);
         bool conflict = three_way(b, o, t).conflict;
-        if (setting == LevelSetting::Width && !conflict && t != o && t < o)
+        if (setting == LevelSetting::Width && !conflict && o == b && t < o)
             conflict = cuts_off_ours(base, ours, theirs.width);
         if (conflict)
             raw.settings.push_back({setting, b, o, t});
