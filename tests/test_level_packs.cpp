@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -323,12 +324,28 @@ void TestLevelPacks::git_merge_driver()
     GIT({"init", "-q", "-b", "main"});
     GIT({"config", "user.name", "Level Designer"});
     GIT({"config", "user.email", "designer@example.com"});
-    // As the README shows it.
-    write_file(QDir(repo.path()).filePath(QStringLiteral(".gitattributes")),
-               "levels/*.txt merge=pwklevel\n");
-    GIT({"config", "merge.pwklevel.name", "Plumwick level merge"});
-    GIT({"config", "merge.pwklevel.driver",
-         "'" + program_path() + "' --merge %O %A %B --output %A"});
+    // The driver set up with the README's own lines, the build's program in
+    // place of the installed one.
+    QByteArray attributes;
+    int settings = 0;
+    const QRegularExpression config(
+        QStringLiteral(R"re(^git config (merge\.pwklevel\.\w+) "(.*)"$)re"));
+    for (const QByteArray &line : read_file(QFINDTESTDATA("../README.md")).split('\n')) {
+        const QString text = QString::fromUtf8(line.trimmed());
+        if (text.endsWith(u" merge=pwklevel"))
+            attributes += line.trimmed() + '\n';
+        const QRegularExpressionMatch match = config.match(text);
+        if (!match.hasMatch())
+            continue;
+        QString value = match.captured(2);
+        if (value.startsWith(u"pwkeditor "))
+            value.replace(0, 9, u'\'' + program_path() + u'\'');
+        GIT({"config", match.captured(1), value});
+        ++settings;
+    }
+    QCOMPARE(attributes, QByteArray("levels/*.txt merge=pwklevel\n"));
+    QCOMPARE(settings, 2);
+    write_file(QDir(repo.path()).filePath(QStringLiteral(".gitattributes")), attributes);
     const QString level = QDir(repo.path()).filePath(QStringLiteral("levels/caves.txt"));
     write_file(level, level_file(29, SOUND));
     GIT({"add", "."});
