@@ -1,7 +1,9 @@
 // The real pwkeditor run as a subprocess with its command-line options, with no
 // display and no platform chosen, as on a build server.
+#include "level_files.h"
 #include "level_widget.h"
 #include "prefs.h"
+#include "program_run.h"
 #include "pwkeditor.h"
 #include "scripted_dialogs.h"
 #include "test_support.h"
@@ -30,38 +32,14 @@ const QColor BLACK(0, 0, 0);
 const QColor CENTRE(200, 0, 0);
 const QColor WHITE(255, 255, 255);
 
-struct Placed {
-    int col;
-    int row;
-    char code;
-};
-
-// Level text as the editor saves it: 18 rows of `width` codes each ended by
-// "X", then the two trailer lines.
-QByteArray level_text(int width, std::initializer_list<Placed> cells, const char *eol = "\n")
-{
-    QList<QByteArray> rows(18, QByteArray(width, ' ') + 'X');
-    for (const Placed &p : cells)
-        rows[p.row][p.col] = p.code;
-    QByteArray text;
-    for (const QByteArray &row : rows)
-        text += row + eol;
-    return text + "bonusTimer=180" + eol + "survivalBonus=100" + eol;
-}
-
 // The level the render tests draw: width 40, so the cover starts at column 40
 // and the vertical centre line sits at column 20.
 QByteArray render_level_text()
 {
-    return level_text(40, {{14, 10, 'P'}, {10, 10, 'D'}, {3, 2, 'G'}, {5, 5, 'g'}, {39, 17, '*'}});
+    return level_file(40, {{14, 10, 'P'}, {10, 10, 'D'}, {3, 2, 'G'}, {5, 5, 'g'}, {39, 17, '*'}});
 }
 
-
-struct Result {
-    int status = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using Result = ProgramRun;
 
 } // namespace
 
@@ -96,7 +74,10 @@ private slots:
 
 private:
     Result run(const QStringList &args, const QString &exe = {},
-               const QProcessEnvironment &extra = {});
+               const QProcessEnvironment &extra = {})
+    {
+        return run_program(args, _dir.path(), _home.path(), exe, extra);
+    }
     QString path(const QString &name) const { return QDir(_dir.path()).filePath(name); }
 
     QTemporaryDir _dir;   // the level files, and the working directory of every run
@@ -107,20 +88,20 @@ private:
 void TestCommandLine::initTestCase()
 {
     QVERIFY(_dir.isValid() && _home.isValid() && _app.isValid());
-    const QByteArray valid = level_text(29, {{14, 10, 'P'}, {10, 10, 'D'}, {3, 2, 'G'}});
+    const QByteArray valid = level_file(29, {{14, 10, 'P'}, {10, 10, 'D'}, {3, 2, 'G'}});
     write_file(path(QStringLiteral("valid.txt")), valid);
     write_file(path(QStringLiteral("niveau \u00e9t\u00e9.txt")), valid);
     write_file(path(QStringLiteral("-odd.txt")), valid);
     write_file(path(QStringLiteral("crlf.txt")),
-               level_text(29, {{14, 10, 'P'}, {10, 10, 'D'}, {3, 2, 'G'}}, "\r\n"));
+               level_file(29, {{14, 10, 'P'}, {10, 10, 'D'}, {3, 2, 'G'}}, "\r\n"));
     write_file(path(QStringLiteral("six_platforms.txt")),
-               level_text(29, {{3, 2, 'G'}, {2, 3, '>'}, {3, 3, '>'}, {4, 3, '>'}, {5, 3, '>'},
+               level_file(29, {{3, 2, 'G'}, {2, 3, '>'}, {3, 3, '>'}, {4, 3, '>'}, {5, 3, '>'},
                                {6, 3, '>'}, {7, 3, '>'}}));
     write_file(path(QStringLiteral("seven_platforms.txt")),
-               level_text(29, {{3, 2, 'G'}, {2, 3, '>'}, {3, 3, '>'}, {4, 3, '>'}, {5, 3, '>'},
+               level_file(29, {{3, 2, 'G'}, {2, 3, '>'}, {3, 3, '>'}, {4, 3, '>'}, {5, 3, '>'},
                                {6, 3, '>'}, {7, 3, '>'}, {8, 3, '>'}}));
-    write_file(path(QStringLiteral("one_portal.txt")), level_text(29, {{3, 2, 'G'}, {5, 5, 'L'}}));
-    write_file(path(QStringLiteral("no_candy.txt")), level_text(29, {{14, 10, 'P'}}));
+    write_file(path(QStringLiteral("one_portal.txt")), level_file(29, {{3, 2, 'G'}, {5, 5, 'L'}}));
+    write_file(path(QStringLiteral("no_candy.txt")), level_file(29, {{14, 10, 'P'}}));
     QByteArray bad = valid;
     bad[40] = '\xff';
     write_file(path(QStringLiteral("bad_utf8.txt")), bad);
@@ -129,8 +110,7 @@ void TestCommandLine::initTestCase()
 
     // The copy finds its `images` beside it; Grass.png is left out.
     const QString exe = QDir(_app.path()).filePath(QStringLiteral("pwkeditor"));
-    QVERIFY(QFile::copy(
-        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("pwkeditor")), exe));
+    QVERIFY(QFile::copy(program_path(), exe));
     write_test_tiles(QDir(_app.path()).filePath(QStringLiteral("images")), GRASS);
 
     init_pixmaps(); // the real tiles, for the canvas the renders are compared with
@@ -141,34 +121,6 @@ void TestCommandLine::cleanupTestCase()
     // No run wrote settings (nor anything else) under its home.
     QCOMPARE(QDir(_home.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList());
-}
-
-Result TestCommandLine::run(const QStringList &args, const QString &exe,
-                            const QProcessEnvironment &extra)
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
-        env.remove(QString::fromLatin1(name));
-    env.insert(QStringLiteral("HOME"), _home.path());
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), _home.path());
-    // A broken run that opens the editor after all quits after its first frame.
-    env.insert(QStringLiteral("PWK_EXIT_AFTER_FIRST_PAINT"), QStringLiteral("1"));
-    env.insert(extra);
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.setWorkingDirectory(_dir.path());
-    const QString bin = QCoreApplication::applicationDirPath();
-    process.start(exe.isEmpty() ? QDir(bin).filePath(QStringLiteral("pwkeditor")) : exe, args);
-    Result result;
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit) {
-        process.kill();
-        process.waitForFinished();
-        return result;
-    }
-    result.status = process.exitCode();
-    result.out = process.readAllStandardOutput();
-    result.err = process.readAllStandardError();
-    return result;
 }
 
 void TestCommandLine::check_data()
@@ -284,6 +236,37 @@ void TestCommandLine::usage_errors_data()
     QTest::newRow("an extra argument to --render")
         << QStringList{"--render", "valid.txt", "--output", "x.png", "extra"}
         << "Unexpected argument 'extra'." << false;
+    QTest::newRow("--diff with one file")
+        << QStringList{"--diff", "valid.txt"} << "--diff needs two FILEs, A and B." << false;
+    QTest::newRow("--diff with three files")
+        << QStringList{"--diff", "valid.txt", "crlf.txt", "valid.txt"}
+        << "--diff needs two FILEs, A and B." << false;
+    QTest::newRow("--diff and --check")
+        << QStringList{"--diff", "--check", "valid.txt", "crlf.txt"}
+        << "--check and --diff cannot be used together." << false;
+    QTest::newRow("--diff with --output")
+        << QStringList{"--diff", "valid.txt", "crlf.txt", "--output", "x.png"}
+        << "--output and --cell-size go with --render." << false;
+    QTest::newRow("--json alone") << QStringList{"--json", "valid.txt"}
+                                  << "--json goes with --check or --diff." << false;
+    QTest::newRow("--json with --merge")
+        << QStringList{"--merge", "--json", "valid.txt", "valid.txt", "valid.txt", "--output",
+                       "x.png"}
+        << "--json goes with --check or --diff." << false;
+    QTest::newRow("--merge with two files")
+        << QStringList{"--merge", "valid.txt", "crlf.txt", "--output", "x.png"}
+        << "--merge needs three FILEs, BASE, OURS and THEIRS." << false;
+    QTest::newRow("--merge without --output")
+        << QStringList{"--merge", "valid.txt", "crlf.txt", "valid.txt"}
+        << "--merge needs --output FILE." << false;
+    QTest::newRow("--merge with --cell-size")
+        << QStringList{"--merge", "valid.txt", "crlf.txt", "valid.txt", "--output", "x.png",
+                       "--cell-size", "30"}
+        << "--cell-size goes with --render." << false;
+    QTest::newRow("--merge and --render")
+        << QStringList{"--render", "valid.txt", "--merge", "valid.txt", "crlf.txt", "valid.txt",
+                       "--output", "x.png"}
+        << "--render and --merge cannot be used together." << false;
     QTest::newRow("two files for the editor")
         << QStringList{"valid.txt", "crlf.txt"}
         << "Unexpected argument 'crlf.txt': the editor opens one FILE." << true;
@@ -308,7 +291,8 @@ void TestCommandLine::usage_errors()
     QVERIFY2(err.mid(at).startsWith(QStringLiteral("PWKEditor: ") + error
                                     + QStringLiteral("\n\nUsage: ")),
              qPrintable(err));
-    for (const char *option : {"--check", "--render <FILE>", "--output <PNG>", "--cell-size <N>"})
+    for (const char *option : {"--check", "--render <FILE>", "--diff", "--merge", "--json",
+                               "--output <FILE>", "--cell-size <N>"})
         QVERIFY2(err.contains(QLatin1String(option)), option);
     QVERIFY(!QFile::exists(path(QStringLiteral("x.png"))));
 }
@@ -319,7 +303,8 @@ void TestCommandLine::help_and_version()
     QCOMPARE(help.status, 0);
     QVERIFY2(help.out.startsWith("Usage: "), help.out.constData());
     for (const char *text : {"-h, --help", "-v, --version", "--check", "--render <FILE>",
-                             "--output <PNG>", "--cell-size <N>", "[FILE...]",
+                             "--diff", "--merge", "--json", "--output <FILE>",
+                             "--cell-size <N>", "[FILE...]",
                              "The level file the editor opens"})
         QVERIFY2(help.out.contains(text), text);
 

@@ -3,17 +3,25 @@
 #include "about_text.h"
 #include "canvas_geometry.h"
 #include "diagnostics.h"
+#include "findings_json.h"
 #include "integer_text.h"
+#include "level_diff.h"
 #include "level_file_check.h"
+#include "level_merge.h"
 #include "level_painter.h"
 #include "level_text.h"
 #include "level_widget.h"
+#include "opened_level.h"
 #include "platform.h"
+#include "text_file_writer.h"
 #include "utf8_text.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
 #include <QImageWriter>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -67,7 +75,10 @@ private:
     static bool _names_any(int argc, char **argv, const QList<QCommandLineOption> &options,
                            bool or_double_dash);
     int _usage_error(const QString &error) const;
+    int _check_levels(const QStringList &files, bool json);
     int _render_level(const QString &file, const QString &output, const QString &cell_size);
+    int _diff_levels(const QString &a, const QString &b, bool json);
+    int _merge_levels(const QStringList &files, const QString &output);
 
     QCommandLineParser _parser;
     const QCommandLineOption _check{
@@ -80,9 +91,26 @@ private:
         QStringLiteral("Draw the level FILE as the editor's canvas shows it, without the key "
                        "area, into the PNG image that --output names."),
         QStringLiteral("FILE")};
-    const QCommandLineOption _output{QStringLiteral("output"),
-                                     QStringLiteral("The PNG image --render writes."),
-                                     QStringLiteral("PNG")};
+    const QCommandLineOption _diff{
+        QStringLiteral("diff"),
+        QStringLiteral("Compare the levels A and B as Open reads them: one line per changed cell "
+                       "(its column and row, its old kind and its new one), then each setting "
+                       "that differs (width, timer, bonus). Exit status: 0 when they are the "
+                       "same, 1 when they differ, 2 when a file cannot be read.")};
+    const QCommandLineOption _merge{
+        QStringLiteral("merge"),
+        QStringLiteral("Merge the levels BASE, OURS and THEIRS by cell and by setting into the "
+                       "level --output names, written as Save writes; a cell or setting changed "
+                       "differently on both sides keeps OURS and is listed with its values in "
+                       "BASE, OURS and THEIRS. Exit status: 0 when clean, 1 with conflicts, 2 on "
+                       "errors.")};
+    const QCommandLineOption _json{
+        QStringLiteral("json"),
+        QStringLiteral("With --check or --diff: one JSON document instead of lines.")};
+    const QCommandLineOption _output{
+        QStringLiteral("output"),
+        QStringLiteral("The PNG image --render writes, or the level --merge writes."),
+        QStringLiteral("FILE")};
     const QCommandLineOption _cell_size{
         QStringLiteral("cell-size"),
         QStringLiteral("The cell size in pixels for --render (default 20)."), QStringLiteral("N"),
@@ -96,15 +124,16 @@ CommandLine::CommandLine()
     _parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     _parser.setApplicationDescription(
         QStringLiteral("Plumwick Level Editor. Without options it opens the editor's window, "
-                       "with the level FILE when one is named; --check and --render work "
-                       "without a window."));
+                       "with the level FILE when one is named; --check, --render, --diff and "
+                       "--merge work without a window."));
     _ours << _parser.addHelpOption() << _parser.addVersionOption();
-    _ours << _check << _render << _output << _cell_size;
-    _parser.addOptions({_check, _render, _output, _cell_size});
+    _ours << _check << _render << _diff << _merge << _json << _output << _cell_size;
+    _parser.addOptions({_check, _render, _diff, _merge, _json, _output, _cell_size});
     _parser.addPositionalArgument(
         QStringLiteral("FILE"),
         QStringLiteral("The level file the editor opens, as File > Open does; with --check, "
-                       "the level files it reads."),
+                       "the level files it reads; with --diff, A and B; with --merge, BASE, OURS "
+                       "and THEIRS."),
         QStringLiteral("[FILE...]"));
 }
 
@@ -151,22 +180,37 @@ int CommandLine::run(const QStringList &arguments)
 
     const QStringList files = _parser.positionalArguments();
     const bool for_render = _parser.isSet(_output) || _parser.isSet(_cell_size);
-    if (_parser.isSet(_check)) {
-        if (_parser.isSet(_render))
-            return _usage_error(QStringLiteral("--check and --render cannot be used together."));
+    QStringList modes;
+    for (const QCommandLineOption *mode : {&_check, &_render, &_diff, &_merge})
+        if (_parser.isSet(*mode))
+            modes << QStringLiteral("--") + mode->names().constFirst();
+    if (modes.size() > 1)
+        return _usage_error(
+            QStringLiteral("%1 and %2 cannot be used together.").arg(modes[0], modes[1]));
+    const bool json = _parser.isSet(_json);
+    if (json && !_parser.isSet(_check) && !_parser.isSet(_diff))
+        return _usage_error(QStringLiteral("--json goes with --check or --diff."));
+    if (_parser.isSet(_check) || _parser.isSet(_diff)) {
         if (for_render)
             return _usage_error(QStringLiteral("--output and --cell-size go with --render."));
+        if (_parser.isSet(_diff)) {
+            if (files.size() != 2)
+                return _usage_error(QStringLiteral("--diff needs two FILEs, A and B."));
+            return _diff_levels(files[0], files[1], json);
+        }
         if (files.isEmpty())
             return _usage_error(QStringLiteral("--check needs at least one FILE."));
-        // One file at a time, its line printed at once: memory stays flat however
-        // many files a pack holds, and a long run shows its progress.
-        FileCheckStatus worst = FileCheckStatus::Ok;
-        for (const QString &file : files) {
-            const FileCheckResult result = check_level_file(file);
-            print_diagnostic(result.line);
-            worst = std::max(worst, result.status);
-        }
-        return int(worst);
+        return _check_levels(files, json);
+    }
+    if (_parser.isSet(_merge)) {
+        if (_parser.isSet(_cell_size))
+            return _usage_error(QStringLiteral("--cell-size goes with --render."));
+        if (files.size() != 3)
+            return _usage_error(
+                QStringLiteral("--merge needs three FILEs, BASE, OURS and THEIRS."));
+        if (!_parser.isSet(_output))
+            return _usage_error(QStringLiteral("--merge needs --output FILE."));
+        return _merge_levels(files, _parser.value(_output));
     }
     if (_parser.isSet(_render)) {
         if (!_parser.isSet(_output))
@@ -179,6 +223,97 @@ int CommandLine::run(const QStringList &arguments)
     if (for_render)
         return _usage_error(QStringLiteral("--output and --cell-size go with --render."));
     return _usage_error(QStringLiteral("Nothing to do."));
+}
+
+int CommandLine::_check_levels(const QStringList &files, bool json)
+{
+    // One file at a time, its line printed at once: memory stays flat however
+    // many files a pack holds, and a long run shows its progress.
+    FileCheckStatus worst = FileCheckStatus::Ok;
+    if (!json) {
+        for (const QString &file : files) {
+            const FileCheckResult result = check_level_file(file);
+            print_diagnostic(result.line);
+            worst = std::max(worst, result.status);
+        }
+        return int(worst);
+    }
+    // As JSON, one file's object a line; each waits for the next to know
+    // whether a comma follows it.
+    print_diagnostic(QStringLiteral("["));
+    QByteArray held;
+    for (const QString &file : files) {
+        const FileFindings result = check_level_file_json(file);
+        if (!held.isEmpty())
+            print_diagnostic(QString::fromUtf8(held + ','));
+        held = QJsonDocument(result.json).toJson(QJsonDocument::Compact);
+        worst = std::max(worst, result.status);
+    }
+    print_diagnostic(QString::fromUtf8(held));
+    print_diagnostic(QStringLiteral("]"));
+    return int(worst);
+}
+
+int CommandLine::_diff_levels(const QString &a, const QString &b, bool json)
+{
+    const OpenedLevel first = open_level_file(a);
+    const OpenedLevel second = open_level_file(b);
+    if (!first.ok || !second.ok) {
+        QJsonArray errors;
+        for (const auto &[file, opened] : {std::pair(a, &first), std::pair(b, &second)}) {
+            if (opened->ok)
+                continue;
+            if (json)
+                errors.append(QJsonObject{{QStringLiteral("file"), file},
+                                          {QStringLiteral("error"), opened->error}});
+            else
+                print_diagnostic(file + QStringLiteral(": ") + opened->error);
+        }
+        if (json)
+            print_diagnostic(QString::fromUtf8(
+                QJsonDocument(QJsonObject{{QStringLiteral("a"), a},
+                                          {QStringLiteral("b"), b},
+                                          {QStringLiteral("errors"), errors}})
+                    .toJson(QJsonDocument::Compact)));
+        return 2;
+    }
+    const LevelDiff diff = diff_levels(first.level, second.level);
+    if (json)
+        print_diagnostic(QString::fromUtf8(
+            QJsonDocument(diff_json(a, b, diff)).toJson(QJsonDocument::Compact)));
+    else
+        for (const QString &line : diff_lines(diff))
+            print_diagnostic(line);
+    return diff.same() ? 0 : 1;
+}
+
+int CommandLine::_merge_levels(const QStringList &files, const QString &output)
+{
+    std::vector<LevelData> levels;
+    bool unreadable = false;
+    for (const QString &file : files) {
+        const OpenedLevel opened = open_level_file(file);
+        if (!opened.ok) {
+            print_diagnostic(file + QStringLiteral(": ") + opened.error);
+            unreadable = true;
+        }
+        levels.push_back(opened.level);
+    }
+    if (unreadable)
+        return 2;
+    const LevelMerge merge = merge_levels(levels[0], levels[1], levels[2]);
+    // Written even with conflicts: a version-control checkout keeps it, with
+    // ours in each conflicting cell, for the designer to settle in the editor.
+    const WriteResult written = write_text_file(output, merge.text);
+    if (!written.ok) {
+        print_diagnostic(output + QStringLiteral(": Could not save: ") + written.error);
+        return 2;
+    }
+    for (const QString &line : conflict_lines(merge))
+        print_diagnostic(line);
+    if (merge.broken != LevelCheck::Ok)
+        print_diagnostic(output + QStringLiteral(": ") + level_check_message(merge.broken));
+    return merge.clean() ? 0 : 1;
 }
 
 int CommandLine::_render_level(const QString &file, const QString &output,
