@@ -166,6 +166,24 @@ void LevelDocument::load_text(const QString &text)
     set_saved(true);
 }
 
+void LevelDocument::restore_version(const QString &text)
+{
+    const LevelStep step(*this, LevelStep::Whole, QStringLiteral("Restore Version"));
+    _level.load_text(text);
+    set_saved(false);
+}
+
+void LevelDocument::reload_text(const QString &text)
+{
+    {
+        const LevelStep step(*this, LevelStep::Whole, QStringLiteral("Reload Level"));
+        _level.load_text(text);
+    }
+    // Told after the step, so the history marks the file as read anew: the
+    // level before the reload is no longer what the file holds.
+    set_saved(true);
+}
+
 QByteArray LevelDocument::level_text_for_server(quint64 *revision) const
 {
     const std::lock_guard<std::recursive_mutex> lock(_mutex);
