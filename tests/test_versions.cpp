@@ -3,6 +3,7 @@
 // by another process of this program.
 #include "editor_fixture.h"
 #include "file_watch.h"
+#include "keyboard_reference.h"
 #include "level_widget.h"
 #include "raw_client.h"
 #include "stdout_capture.h"
@@ -22,7 +23,9 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <QHeaderView>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QUndoStack>
 
 #include <algorithm>
@@ -93,6 +96,7 @@ private slots:
     void removed_or_no_level_is_said_not_loaded_data();
     void removed_or_no_level_is_said_not_loaded();
 
+    void keyboard_reference_tells_both();
     void real_window_saves_and_restores_on_a_display();
 
 private:
@@ -347,6 +351,8 @@ void TestVersions::change_under_unsaved_changes_asks()
     QVERIFY(editor->_changed_bar->geometry().bottom() < editor->_level_widget->geometry().top());
     QTRY_VERIFY(editor->height() > window_height);
     QVERIFY(editor->_level_widget->hasFocus());
+    if (const QString shots = qEnvironmentVariable("PWK_KEEP_SHOTS"); !shots.isEmpty())
+        editor->grab().save(shots + QStringLiteral("/changed-on-disk.png"));
 
     const int steps = editor->document().undo_stack().count();
     QTest::mouseClick(reload ? editor->_changed_bar->reload_button()
@@ -429,6 +435,41 @@ void TestVersions::removed_or_no_level_is_said_not_loaded()
     QTRY_COMPARE_WITH_TIMEOUT(level_rows_of(*editor, 0, 0), QStringList{"GU"}, 2000);
 }
 
+// Help › Keyboard Shortcuts names the Versions entry and the bar's two
+// buttons, each line whole in the dialog as it opens.
+void TestVersions::keyboard_reference_tells_both()
+{
+    QStringList lines;
+    bool whole = true;
+    dialogs->dialog_scripts.enqueue([&](QDialog &dialog) {
+        auto *reference = qobject_cast<KeyboardReferenceDialog *>(&dialog);
+        if (!reference)
+            return int(QDialog::Rejected);
+        reference->show();
+        QTreeWidget *tree = reference->file_changes();
+        for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+            QTreeWidgetItem *item = tree->topLevelItem(i);
+            lines << item->text(0) + u'|' + item->text(1);
+            const QRect shown = tree->visualItemRect(item);
+            whole = whole && shown.bottom() < tree->viewport()->height()
+                    && tree->fontMetrics().horizontalAdvance(item->text(1)) + 8
+                           <= tree->header()->sectionSize(1);
+        }
+        if (const QString shots = qEnvironmentVariable("PWK_KEEP_SHOTS"); !shots.isEmpty())
+            reference->grab().save(shots + QStringLiteral("/keyboard-reference.png"));
+        return int(QDialog::Accepted);
+    });
+    editor->_action_keyboard_shortcuts();
+    QCOMPARE(lines, (QStringList{
+                        "File \u203a Versions\u2026|What each save replaced, newest first",
+                        "Restore in Versions|Makes it the level: one Undo, unsaved",
+                        "File changed on disk, all saved|Read again: one Undo",
+                        "Reload on the bar above the grid|Read again; yours is kept as a version first",
+                        "Keep Mine on the bar above the grid|Keeps yours; Save writes it over the file",
+                    }));
+    QVERIFY(whole);
+}
+
 // The editor in a child of this program on a virtual display, under the X
 // server's real pointer and keys: three edits each saved with Ctrl+S, File ›
 // Versions… from the menu bar, the older version picked with the arrow key and
@@ -446,7 +487,9 @@ void TestVersions::real_window_saves_and_restores_on_a_display()
     auto xdo = [&](const QStringList &args) { return x_server.xdo(args); };
     const QString level = home.path(QStringLiteral("levels/cave.txt"));
     QVERIFY(QDir().mkpath(home.path(QStringLiteral("levels"))));
-    const QString shots = home.path(QStringLiteral("shots"));
+    // PWK_KEEP_SHOTS names a folder that keeps the screen photographs for a person to see.
+    const QString kept_shots = qEnvironmentVariable("PWK_KEEP_SHOTS");
+    const QString shots = kept_shots.isEmpty() ? home.path(QStringLiteral("shots")) : kept_shots;
     QVERIFY(QDir().mkpath(shots));
 
     QProcess child;

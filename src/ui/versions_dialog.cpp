@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int LIST_WIDTH = 260;
+constexpr int LIST_ROWS_SHOWN = 6;
 }
 
 QString cells_differ_text(int cells)
@@ -43,7 +43,6 @@ VersionsDialog::VersionsDialog(LevelDocument &document, const QList<LevelVersion
         QStringLiteral("Versions of %1").arg(QFileInfo(document.current_file()).fileName()));
 
     _list = new QListWidget(this);
-    _list->setMinimumWidth(LIST_WIDTH);
     for (const LevelVersion &version : versions) {
         const TextFileResult file = read_text_file(version.path);
         const QString when =
@@ -58,6 +57,8 @@ VersionsDialog::VersionsDialog(LevelDocument &document, const QList<LevelVersion
             item->setFlags(item->flags() & ~Qt::ItemIsEnabled);
     }
 
+    _list->setMinimumHeight(_list->sizeHintForRow(0) * LIST_ROWS_SHOWN + 2 * _list->frameWidth());
+
     _preview = new LevelWidget(nullptr, true, this);
     _preview->setFixedSize(GRID_WIDTH * DEFAULT_CELL_SIZE, GRID_HEIGHT * DEFAULT_CELL_SIZE);
 
@@ -70,15 +71,15 @@ VersionsDialog::VersionsDialog(LevelDocument &document, const QList<LevelVersion
     connect(_close, &QPushButton::clicked, this, &QDialog::reject);
     connect(_list, &QListWidget::currentRowChanged, this, &VersionsDialog::show_version);
 
-    auto *top = new QHBoxLayout;
-    top->addWidget(_list, 1);
-    top->addWidget(_preview, 0);
+    // The list above the preview: the preview alone is nearly as wide as a
+    // small screen, and the dialog must fit beside nothing.
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(_restore);
     buttons->addWidget(_close);
     auto *layout = new QVBoxLayout(this);
-    layout->addLayout(top);
+    layout->addWidget(_list, 1);
+    layout->addWidget(_preview, 0, Qt::AlignHCenter);
     layout->addLayout(buttons);
 
     for (int row = 0; row < _list->count(); ++row) {
