@@ -155,8 +155,9 @@ QString LevelVersions::folder_for(const QString &level_path) const
 
 QString LevelVersions::keep_before_save(const QString &level_path, const QByteArray &new_bytes)
 {
+    // Only a level file has a version; the writer refuses anything else in its place.
     const QFileInfo info(level_path);
-    if (!info.exists())
+    if (!info.isFile())
         return {};
     QByteArray old;
     QString error;
@@ -183,12 +184,19 @@ QString LevelVersions::keep(const QString &level_path, const QByteArray &bytes,
         return {};
     // As safely as the level itself: the version appears whole or not at all.
     QSaveFile file(folder + u'/' + version_name(time, hash));
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered, as the level's own writer: Qt 6.4 does not report a
+    // buffered flush that fails inside commit().
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return file.errorString();
-    if (file.write(bytes) != bytes.size()) {
-        const QString why = file.errorString();
-        file.cancelWriting();
-        return why;
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
+        if (n <= 0) {
+            const QString why = file.errorString();
+            file.cancelWriting();
+            return why;
+        }
+        done += n;
     }
     if (!file.commit())
         return file.errorString();

@@ -49,16 +49,14 @@ public:
     static QString default_root();
     const QString &root() const { return _root; }
     void set_root(const QString &root) { _root = root; }
-    void set_clock(Clock now) { _now = std::move(now); }
-    void set_budget(qint64 budget) { _budget = budget; }
 
     // The folder of the level file at `level_path`, readable by a person:
     // the file's name and a hash of its full path.
     QString folder_for(const QString &level_path) const;
 
     // What the level file holds now is kept before `new_bytes` replace it;
-    // nothing when the file is missing, already holds them, or its content is
-    // kept already. The version's time is the file's last change. Empty when
+    // nothing when no regular file is there, it already holds them, or its
+    // content is kept already. The version's time is the file's last change. Empty when
     // all went well, else why no version could be kept.
     QString keep_before_save(const QString &level_path, const QByteArray &new_bytes);
     // Keeps `bytes` as a version of the level file at `level_path`, made at

@@ -117,6 +117,11 @@ void FileWatch::look()
 {
     if (_path.isEmpty())
         return;
+    // Not under a stroke: its next drag step would paint on the level it began on.
+    if (_document.stroke().active) {
+        _settle.start();
+        return;
+    }
     rewatch();
     if (!QFileInfo::exists(_path)) {
         if (!_gone)
@@ -129,13 +134,10 @@ void FileWatch::look()
     QString error;
     const bool read = read_regular_file(_path, FileLinks::Follow, MAX_WHOLE_FILE_BYTES, &bytes,
                                         &error);
-    if (read && !_gone && bytes == _seen)
-        return;
-    if (read && _gone && bytes == _seen) {
-        _gone = false; // back as it was
-        return;
-    }
     _gone = false;
+    // Unchanged, or back as it was before it went.
+    if (read && bytes == _seen)
+        return;
     const bool again = !read && _seen.isNull();
     _seen = read ? bytes : QByteArray();
     const std::optional<QString> text = read ? decode_utf8_strict(bytes) : std::nullopt;

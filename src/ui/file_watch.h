@@ -47,6 +47,10 @@ public:
 
     // The editor wrote `bytes` to the current file: the file holds them now.
     void written(const QByteArray &bytes);
+    // Watches `path`, taking what it holds now for what the level was read
+    // from. Follows the document's current file by itself; called again when
+    // the same file is opened anew.
+    void follow(const QString &path);
     // Looks at the file now rather than once the events settle.
     void check();
 
@@ -54,8 +58,6 @@ public:
     void reload();
     void keep_mine();
     bool asking() const { return _asking; }
-
-    QStringList watched() const { return _watcher.files() + _watcher.directories(); }
 
 signals:
     // A status-bar message.
@@ -66,7 +68,6 @@ signals:
     void looked();
 
 private:
-    void follow(const QString &path);
     void rewatch();
     void look();
     void reload_from(const QByteArray &bytes, const QString &text);

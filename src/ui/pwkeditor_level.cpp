@@ -3,6 +3,7 @@
 #include "pwkeditor.h"
 
 #include "canvas_geometry.h"
+#include "file_watch.h"
 #include "level_file_check.h"
 #include "level_status_text.h"
 #include "level_text.h"
@@ -52,6 +53,8 @@ void PWKEditor::open_file(const QString &path)
         _document->load_text(file.text);
         _document->set_current_file(path);
     }
+    // The same file opened again is what the watch compares with from now on.
+    _file_watch->follow(path);
     prefs::add_to_recent(path);
     // It loaded as any text does; the designer hears that it may not be theirs.
     if (const QString warning = unlike_level_warning(level_text_shape(file.text));
