@@ -30,6 +30,8 @@ QList<Row> expected_rows()
         {"File", "Save As\u2026", "Ctrl+Shift+S"},
         {"File", sep, ""},
         {"File", "Quit", "Ctrl+Q"},
+        {"File", sep, ""},
+        {"File", "Versions\u2026", ""},
         {"Edit", "Edit Level Width/Bonus Timer", ""},
         {"Edit", sep, ""},
         {"Edit", "Clear All", ""},
@@ -193,6 +195,7 @@ void TestMenus::entry_runs_its_command_data()
     // The fresh level has no candy, so the checks stop Save and Save As first.
     QTest::newRow("Save without a file") << "File" << "Save" << "message" << "Invalid Level";
     QTest::newRow("Save As") << "File" << "Save As\u2026" << "message" << "Invalid Level";
+    QTest::newRow("Versions without a file") << "File" << "Versions\u2026" << "message" << "Versions";
     QTest::newRow("Edit width") << "Edit" << "Edit Level Width/Bonus Timer" << "exec"
                                 << "Plumwick Level Limits";
     QTest::newRow("Replace All") << "Edit" << "Replace All\u2026" << "exec" << "Replace All";

@@ -179,16 +179,21 @@ void BrowseRecentDialog::_preview_cloud(const QString &level_name)
     _load_preview(_cloud_level_data);
 }
 
-void BrowseRecentDialog::_load_preview(const QString &level_data)
+void show_level_preview(LevelWidget &preview, const QString &level_text)
 {
-    const PreviewData level = read_preview_text(level_data);
-    _preview->clear_grid();
+    const PreviewData level = read_preview_text(level_text);
+    preview.clear_grid();
     for (int col = 0; col < GRID_WIDTH; ++col)
         for (int row = 0; row < GRID_HEIGHT; ++row)
             if (level.grid[col][row] != BLANK)
-                _preview->set_grid_cell(col, row, level.grid[col][row]);
-    _preview->set_preview_width(level.width);
-    _preview->update();
+                preview.set_grid_cell(col, row, level.grid[col][row]);
+    preview.set_preview_width(level.width);
+    preview.update();
+}
+
+void BrowseRecentDialog::_load_preview(const QString &level_data)
+{
+    show_level_preview(*_preview, level_data);
 }
 
 void BrowseRecentDialog::_on_open()

@@ -30,6 +30,9 @@ public:
     QPushButton *_cancel_button = nullptr;
 };
 
+// Shows the level in `level_text` in a preview canvas, as the level browser does.
+void show_level_preview(LevelWidget &preview, const QString &level_text);
+
 // The level browser: recent files or cloud levels beside a live preview.
 class BrowseRecentDialog : public QDialog {
     Q_OBJECT

@@ -58,6 +58,24 @@ constexpr Gesture STATUS_BAR_GESTURES[] = {
     {"Double-click Width \u00b7 Timer \u00b7 Bonus", "Edit \u203a Edit Level Width/Bonus Timer"},
 };
 
+// Versions of the current file and a change of it on disk.
+constexpr Gesture FILE_GESTURES[] = {
+    {"File \u203a Versions\u2026", "What each save replaced, newest first"},
+    {"Restore in Versions", "Makes it the level: one Undo, unsaved"},
+    {"File changed on disk, all saved", "Read again: one Undo"},
+    {"Reload on the bar above the grid", "Read again; yours is kept as a version first"},
+    {"Keep Mine on the bar above the grid", "Keeps yours; Save writes it over the file"},
+};
+
+// A list as tall as its rows, so it takes no room from the lists above.
+void fit_height_to_rows(QTreeWidget *tree)
+{
+    int rows = 0;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        rows += tree->sizeHintForRow(i);
+    tree->setFixedHeight(tree->header()->sizeHint().height() + rows + 2 * tree->frameWidth());
+}
+
 // F13 and beyond are on no ordinary keyboard: platforms bind them as stand-ins
 // for the keys of old Sun keyboards (X11 adds F14 to Undo for their Undo key),
 // and a designer reading "F14" would look for it in vain.
@@ -153,6 +171,14 @@ KeyboardReferenceDialog::KeyboardReferenceDialog(const QMenuBar *menus, QWidget 
         + _status_bar_mouse->sizeHintForRow(0) * _status_bar_mouse->topLevelItemCount()
         + 2 * _status_bar_mouse->frameWidth());
     layout->addWidget(_status_bar_mouse);
+
+    _file_changes =
+        make_tree(QStringLiteral("Versions and changes on disk"), QStringLiteral("What it does"), this);
+    for (const Gesture &gesture : FILE_GESTURES)
+        _file_changes->addTopLevelItem(new QTreeWidgetItem(
+            {QString::fromUtf8(gesture.gesture), QString::fromUtf8(gesture.action)}));
+    fit_height_to_rows(_file_changes);
+    layout->addWidget(_file_changes);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

@@ -27,10 +27,14 @@ public:
     QTreeWidget *mouse_gestures() const { return _mouse; }
     // The same for the status bar: column 0 the gesture and where, column 1 what it does.
     QTreeWidget *status_bar_mouse() const { return _status_bar_mouse; }
+    // File › Versions… and the bar that says the file changed on disk:
+    // column 0 where, column 1 what it does.
+    QTreeWidget *file_changes() const { return _file_changes; }
 
 private:
     QTreeWidget *_mouse = nullptr;
     QTreeWidget *_tool_keys = nullptr;
     QTreeWidget *_menu_keys = nullptr;
     QTreeWidget *_status_bar_mouse = nullptr;
+    QTreeWidget *_file_changes = nullptr;
 };

@@ -284,6 +284,18 @@ void LevelDocument::open(const QString &text, const QString &path, const QString
     commit(after, name, true, 0, LevelChangeCommand::Files{_file, {path, after, unsaved}});
 }
 
+void LevelDocument::restore_version(const QString &text)
+{
+    // Unsaved unless the version is what the file holds now.
+    commit(LevelModel::read(text), QStringLiteral("Restore Version"), true);
+}
+
+void LevelDocument::reload_text(const QString &text)
+{
+    // The file read anew: undoing it brings back a level the file no longer holds.
+    open(text, _file.path, QStringLiteral("Reload Level"));
+}
+
 QByteArray LevelDocument::level_text_for_server(quint64 *revision) const
 {
     const std::lock_guard<std::recursive_mutex> lock(_mutex);

@@ -81,6 +81,12 @@ public:
     // `unsaved`: the text is not what the file holds (a recovered level).
     void open(const QString &text, const QString &path, const QString &name,
               bool unsaved = false);
+    // An earlier version of the level takes its place: one step ("Restore
+    // Version"), unsaved, as the file still holds what was last written.
+    void restore_version(const QString &text);
+    // The current file changed on disk and is read again: one step ("Reload
+    // Level"), saved. Undoing it brings back a level the file no longer holds.
+    void reload_text(const QString &text);
 
     // The level text as UTF-8, safe to call from the level server's thread;
     // with the revision it belongs to, read under the same lock.

@@ -6,6 +6,7 @@
 #include "level_checks.h"
 #include "level_document.h"
 #include "level_server.h"
+#include "level_versions.h"
 #include "recovery_file.h"
 
 #include <QDateTime>
@@ -18,6 +19,8 @@
 #include <vector>
 
 class CanvasGestures;
+class ChangedOnDiskBar;
+class FileWatch;
 class CloudClient;
 class CommandQueue;
 class LevelWidget;
@@ -261,6 +264,23 @@ public:
     void _action_skip_empty_cells();
     // A tool was chosen in the palette, with a key or the eyedropper: the stamp goes.
     void _tool_chosen();
+
+    // --- Versions and reload on change. --------------------------------------------------
+public:
+    // Every save keeps the content it replaces here; tests point it elsewhere.
+    LevelVersions _versions;
+    // Watches the current file; the bar above the grid asks when it changed
+    // under unsaved changes.
+    FileWatch *_file_watch = nullptr;
+    ChangedOnDiskBar *_changed_bar = nullptr;
+    void _build_versions();
+    // Appended to the File menu.
+    void _action_versions();
+    // Keeps what `path` holds before a save writes `text` over it. A failure
+    // is one diagnostic line and never stops the save.
+    void _keep_version_before_save(const QString &path, const QString &text);
+    // The save of `text` to the current file went through.
+    void _saved_to_file(const QString &text);
 
     // --- Undo and redo. ------------------------------------------------------------------
 public:

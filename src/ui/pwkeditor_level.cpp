@@ -3,6 +3,7 @@
 #include "pwkeditor.h"
 
 #include "canvas_geometry.h"
+#include "file_watch.h"
 #include "level_file_check.h"
 #include "level_status_text.h"
 #include "level_text.h"
@@ -47,6 +48,8 @@ void PWKEditor::open_file(const QString &path)
     }
     // One step with the current file, so undoing it brings back the file as well.
     _document->open(file.text, path, QStringLiteral("Open %1").arg(QFileInfo(path).fileName()));
+    // The same file opened again is what the watch compares with from now on.
+    _file_watch->follow(path);
     prefs::add_to_recent(path);
     // It loaded as any text does; the designer hears that it may not be theirs.
     if (const QString warning = unlike_level_warning(level_text_shape(file.text));

@@ -72,6 +72,8 @@ void PWKEditor::_build_menus()
                 QStringLiteral("Ctrl+Shift+S"));
     file->addSeparator();
     _add_action(file, QStringLiteral("Quit"), [this] { _action_quit(); }, QStringLiteral("Ctrl+Q"));
+    file->addSeparator();
+    _add_action(file, QStringLiteral("Versions\u2026"), [this] { _action_versions(); });
 
     QMenu *edit = bar->addMenu(QStringLiteral("Edit"));
     _edit_width_action = _add_action(edit, QStringLiteral("Edit Level Width/Bonus Timer"),
@@ -181,12 +183,15 @@ void PWKEditor::_action_save()
     }
     if (!_verify_level())
         return;
-    const WriteResult written = write_text_file(_current_file, _get_level_text());
+    const QString text = _get_level_text();
+    _keep_version_before_save(_current_file, text);
+    const WriteResult written = write_text_file(_current_file, text);
     if (!written.ok) {
         dialogs().warning(this, QStringLiteral("Error"),
                           QStringLiteral("Could not save: %1").arg(written.error));
         return;
     }
+    _saved_to_file(text);
     _set_saved(true);
     prefs::add_to_recent(_current_file);
     dialogs().information(this, QStringLiteral("Saved"),
@@ -209,7 +214,9 @@ void PWKEditor::_action_save_as()
         if (answer != QMessageBox::Save)
             return;
     }
-    const WriteResult written = write_text_file(path, _get_level_text());
+    const QString text = _get_level_text();
+    _keep_version_before_save(path, text);
+    const WriteResult written = write_text_file(path, text);
     if (!written.ok) {
         dialogs().warning(this, QStringLiteral("Error"),
                           QStringLiteral("Could not save: %1").arg(written.error));
@@ -217,6 +224,7 @@ void PWKEditor::_action_save_as()
     }
     prefs::set_chooser_dir(directory_of(path));
     _set_current_file(path);
+    _saved_to_file(text);
     _set_saved(true);
     prefs::add_to_recent(path);
 }

@@ -9,6 +9,8 @@ void EditorFixture::start()
     QVERIFY(tmp->isValid());
     store = std::make_unique<TempSettingsStore>();
     editor = std::make_unique<PWKEditor>();
+    // Versions of the files tests save go with the store, not the user's data folder.
+    editor->_versions.set_root(store->folder() + QStringLiteral("/versions"));
     auto seam = std::make_unique<ScriptedDialogs>();
     dialogs = seam.get();
     editor->set_dialog_seam(std::move(seam));

@@ -48,3 +48,17 @@ inline bool counters_agree(const LevelModel &level)
 {
     return PlacementCounts::of(level.grid()) == level.counts();
 }
+
+// The text of a 29-wide level as the writer writes it: the fresh level's door
+// and bear, its trailer, and `row0` as its first row.
+inline QString level_text_with_first_row(const QString &row0)
+{
+    QStringList rows;
+    for (int row = 0; row < 18; ++row) {
+        QString line = row == 10 ? QStringLiteral("          D   P              ") : QString(29, u' ');
+        if (row == 0)
+            line.replace(0, row0.size(), row0);
+        rows << line + u'X';
+    }
+    return rows.join(u'\n') + QStringLiteral("\nbonusTimer=180\nsurvivalBonus=100\n");
+}
