@@ -255,3 +255,15 @@ void use_plain_event_loops_in_threads()
     // and tested on the plain loop only.
     qputenv("QT_NO_THREADED_GLIB", "1");
 }
+
+#if defined(Q_OS_LINUX) && defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+void return_large_blocks_when_freed()
+{
+#if defined(Q_OS_LINUX) && defined(__GLIBC__)
+    // Setting the threshold at all also turns off its raising.
+    ::mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
+}

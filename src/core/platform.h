@@ -55,3 +55,10 @@ void reset_on_close(qintptr descriptor);
 // each time a socket notifier is switched on or off: about five extra system
 // calls per connection for the level server. Elsewhere it changes nothing.
 void use_plain_event_loops_in_threads();
+
+// Makes the C library hand memory blocks of 128 KiB and more back to the system
+// as soon as they are freed. glibc otherwise raises that threshold to the
+// largest block freed so far, and then keeps freed blocks of a few MiB (the
+// level server's large answers as they come and go) in its heap: the process
+// would hold about twice the memory its answers take. Elsewhere it changes nothing.
+void return_large_blocks_when_freed();

@@ -105,8 +105,9 @@ public:
         // closing, so the close does not reset the connection under the answer.
         std::chrono::milliseconds linger_timeout{1000};
         // Open connections at most; beyond it the oldest that has not sent its
-        // whole request is closed, so a peer holding many idle connections
-        // cannot use up the process's descriptors.
+        // whole request is closed, else the one whose answer has been stalled
+        // longest, so a peer holding many idle or unread connections can
+        // neither use up the process's descriptors nor keep the device out.
         int max_connections = 256;
         // Answer bytes queued for sending across all connections at most, so
         // peers that ask for large answers and never read them cannot fill
