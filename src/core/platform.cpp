@@ -256,6 +256,18 @@ void use_plain_event_loops_in_threads()
     qputenv("QT_NO_THREADED_GLIB", "1");
 }
 
+bool argument_is_text(const char *argument)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(argument);
+    return true;
+#else
+    // Decoded as QCoreApplication::arguments() decodes them.
+    const QByteArray bytes(argument);
+    return QString::fromLocal8Bit(bytes).toLocal8Bit() == bytes;
+#endif
+}
+
 #if defined(Q_OS_LINUX) && defined(__GLIBC__)
 #include <malloc.h>
 #endif

@@ -32,6 +32,12 @@ QString why_not_replaceable(const QString &path);
 // however they are spelt.
 bool same_file(const QString &a, const QString &b);
 
+// Whether a command-line argument, as the system passed it, comes through
+// Qt's decoding whole: false for a Unix file name in bytes that are no UTF-8
+// ('bad\377name.txt'), which no QString names. Qt takes the arguments on
+// Windows as UTF-16 text, which always comes through.
+bool argument_is_text(const char *argument);
+
 // What Qt's sockets do not offer, on the socket's native descriptor.
 
 // Ends the sending direction of a connected TCP socket (a FIN), keeping the

@@ -57,8 +57,9 @@ public:
         return _names_any(argc, argv, {_render}, false);
     }
 
-    // Runs what the arguments (without the toolkit's own) ask for.
-    int run(const QStringList &arguments);
+    // Runs what the arguments (without the toolkit's own) ask for; a FILE
+    // among `not_text` is one whose name cannot be read as text.
+    int run(const QStringList &arguments, const QStringList &not_text = {});
     // The editor's start: nothing to do unless the arguments are wrong; the
     // level file to open, if one is named, goes to `file`.
     std::optional<int> check_editor_start(const QStringList &arguments, QString *file);
@@ -143,7 +144,7 @@ int CommandLine::_usage_error(const QString &error) const
     return 2;
 }
 
-int CommandLine::run(const QStringList &arguments)
+int CommandLine::run(const QStringList &arguments, const QStringList &not_text)
 {
     if (!_parser.parse(arguments))
         return _usage_error(_parser.errorText());
@@ -162,7 +163,11 @@ int CommandLine::run(const QStringList &arguments)
         // many files a pack holds, and a long run shows its progress.
         FileCheckStatus worst = FileCheckStatus::Ok;
         for (const QString &file : files) {
-            const FileCheckResult result = check_level_file(file);
+            const FileCheckResult result =
+                not_text.contains(file)
+                    ? FileCheckResult{FileCheckStatus::ReadError,
+                                      file + QStringLiteral(": ") + open_error_message(NAME_NOT_TEXT)}
+                    : check_level_file(file);
             print_diagnostic(result.line);
             worst = std::max(worst, result.status);
         }
@@ -173,6 +178,11 @@ int CommandLine::run(const QStringList &arguments)
             return _usage_error(QStringLiteral("--render needs --output PNG."));
         if (!files.isEmpty())
             return _usage_error(QStringLiteral("Unexpected argument '%1'.").arg(files.first()));
+        if (not_text.contains(_parser.value(_render))) {
+            print_diagnostic(_parser.value(_render) + QStringLiteral(": ")
+                             + open_error_message(NAME_NOT_TEXT));
+            return 2;
+        }
         return _render_level(_parser.value(_render), _parser.value(_output),
                              _parser.value(_cell_size));
     }
@@ -268,7 +278,16 @@ std::optional<int> run_command_line(int &argc, char **argv)
         app = std::make_unique<QCoreApplication>(argc, argv);
     }
     QCoreApplication::setApplicationVersion(version_text());
-    return command_line.run(QCoreApplication::arguments());
+    return command_line.run(QCoreApplication::arguments(), arguments_not_text(argc, argv));
+}
+
+QStringList arguments_not_text(int argc, char **argv)
+{
+    QStringList not_text;
+    for (int i = 1; i < argc; ++i)
+        if (!argument_is_text(argv[i]))
+            not_text << QString::fromLocal8Bit(argv[i]);
+    return not_text;
 }
 
 std::optional<int> refuse_without_display(int argc, char **argv)
