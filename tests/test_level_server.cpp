@@ -42,6 +42,7 @@ private slots:
     void http_date_is_english_gmt();
 
     void recent_list_follows_the_store();
+    void recent_files_store_is_opened_by_its_maker();
     void unreadable_newest_file_hides_older_data();
     void unreadable_newest_file_hides_older();
 
@@ -379,6 +380,21 @@ void TestLevelServer::http_date_is_english_gmt()
     QLocale::setDefault(before);
     qunsetenv("TZ");
     QCOMPARE(got, text);
+}
+
+// The server's source of recent files opens the store on the thread that makes
+// it, before the server's thread starts: opened on the server's thread, it
+// shared glibc's time-zone cache with whatever the caller's thread did
+// meanwhile. Moving the store away afterwards shows where it was opened.
+void TestLevelServer::recent_files_store_is_opened_by_its_maker()
+{
+    const QString level = add_recent("a/level", "x\n");
+    const std::function<QStringList()> recent = recent_files_from_settings();
+    const TempSettingsStore elsewhere;
+    QStringList seen;
+    std::thread reader([&] { seen = recent(); });
+    reader.join();
+    QCOMPARE(seen, QStringList{level});
 }
 
 void TestLevelServer::recent_list_follows_the_store()

@@ -89,13 +89,13 @@ const char *explanation(int status)
 
 std::function<QStringList()> recent_files_from_settings()
 {
-    // Opened lazily so the handle is made and used on the server's thread only.
-    auto store = std::make_shared<std::unique_ptr<QSettings>>();
-    return [store] {
-        if (!*store)
-            *store = prefs::open_store();
-        return prefs::get_non_empty_recent_files(**store);
-    };
+    // Opened here, on the caller's thread, before the server's thread exists:
+    // opening reads the store file's time as local time, and while TZ is unset
+    // glibc frees and makes anew its time-zone name at every such conversion,
+    // under a lock ThreadSanitizer cannot see. The server's thread only reads
+    // through the handle, which converts no time.
+    std::shared_ptr<QSettings> store = prefs::open_store();
+    return [store] { return prefs::get_non_empty_recent_files(*store); };
 }
 
 const char *LevelHandler::reason_phrase(int status)

@@ -47,8 +47,9 @@ struct LevelSources {
     std::function<void(const Receipt &)> receipt = {};
 };
 
-// The existing recent files, newest first, read through a settings handle of
-// the calling thread's own (opened on first call), under the recent list's lock.
+// The existing recent files, newest first, read under the recent list's lock
+// through a settings handle of their own, opened at once on the calling
+// thread: call it before the thread that reads through it starts.
 std::function<QStringList()> recent_files_from_settings();
 
 // One answer as it goes on the wire, head and body.
