@@ -183,8 +183,6 @@ void BenchServerMemory::stalled_readers_of_large_levels()
             ++failed;
         else
             waits.push_back(ms);
-        if (qEnvironmentVariableIsSet("PWK_BENCH_VERBOSE"))
-            std::printf("probe %d: %.1f ms\n", i, ms);
     }
     std::sort(waits.begin(), waits.end());
     const double peak = peak_rss_mib();
