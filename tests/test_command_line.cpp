@@ -14,9 +14,11 @@
 #include <QImage>
 #include <QLocalServer>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -54,6 +56,7 @@ private slots:
 
     void check_data();
     void check();
+    void check_a_name_that_is_no_text();
     void usage_errors_data();
     void usage_errors();
     void help_and_version();
@@ -197,6 +200,37 @@ void TestCommandLine::check()
         else
             QCOMPARE(got[i], lines[i]);
     }
+}
+
+// A file whose name is no UTF-8, as named in a shell ('bad\377\376name.txt'):
+// it is there, but Qt cannot name it, and the line says so.
+void TestCommandLine::check_a_name_that_is_no_text()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("file names are bytes on Unix only");
+#else
+    // Qt cannot make such a name either: the system makes the file.
+    const QByteArray name = QFile::encodeName(_dir.path()) + "/bad\377\376name.txt";
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    QVERIFY(fd >= 0);
+    const QByteArray valid = level_file(29, {{14, 10, 'P'}, {10, 10, 'D'}, {3, 2, 'G'}});
+    QCOMPARE(::write(fd, valid.constData(), size_t(valid.size())), ssize_t(valid.size()));
+    ::close(fd);
+    auto remove = qScopeGuard([&] { ::unlink(name.constData()); });
+
+    const QString program =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("pwkeditor"));
+    const Result r = run({QStringLiteral("-c"),
+                          QStringLiteral("exec \"$0\" --check \"$(printf 'bad\\377\\376name.txt')\" "
+                                         "valid.txt"),
+                          program},
+                         QStringLiteral("/bin/sh"));
+    QCOMPARE(r.err, QByteArray());
+    QCOMPARE(QString::fromUtf8(r.out),
+             QStringLiteral("bad\ufffd\ufffdname.txt: Could not open file: the file name cannot "
+                            "be read as text\nvalid.txt: ok\n"));
+    QCOMPARE(r.status, 2);
+#endif
 }
 
 void TestCommandLine::usage_errors_data()

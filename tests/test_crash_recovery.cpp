@@ -573,11 +573,13 @@ void TestCrashRecovery::real_program_killed_on_a_display()
     QVERIFY(program.waitForStarted(10000));
     const QString window = x_server.wait_for_window(QStringLiteral("Plumwick Level Editor"), program);
     QVERIFY2(!window.isEmpty(), qPrintable(x_server.why()));
-    QTest::qWait(1000); // the fresh level is in place
+    // On the screen and with the focus, as a window manager would give it.
+    QVERIFY2(x_server.focus(window), qPrintable(x_server.why()));
     // Cells of 20 pixels below a menu bar of about 22: the middle of (3, 2) and (6, 4).
     for (const auto &[x, y] : {std::pair{70, 72}, std::pair{130, 112}})
-        xdo({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(x),
-             QString::number(y), QStringLiteral("click"), QStringLiteral("1")});
+        xdo({QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("--window"),
+             window, QString::number(x), QString::number(y), QStringLiteral("click"),
+             QStringLiteral("1")});
     QVERIFY(wait_for_copies(home.recovery(), 1));
     kill_editor(program);
 

@@ -127,6 +127,7 @@ private slots:
     void quit_asks_only_with_unsaved_changes();
     void file_from_outside_opens_as_open_does_data();
     void file_from_outside_opens_as_open_does();
+    void file_from_outside_whose_name_is_no_text();
     void file_from_outside_opens_after_the_recovery_offer_data();
     void file_from_outside_opens_after_the_recovery_offer();
 
@@ -842,6 +843,20 @@ void TestFileCommands::file_from_outside_opens_as_open_does()
     else
         QVERIFY2(dialogs->messages().value(0).startsWith(QStringLiteral("Error|Could not open file: ")),
                  qPrintable(dialogs->messages().value(0)));
+}
+
+// A name the system handed over in bytes that are no text: the file may well
+// be there, but cannot be named, and the box says that rather than "missing".
+void TestFileCommands::file_from_outside_whose_name_is_no_text()
+{
+    const QString fresh = editor->_get_level_text();
+    editor->open_file_from_outside(path(QStringLiteral("levels/bad\ufffd\ufffdname.txt")),
+                                   FileName::NotText);
+    QTRY_COMPARE(dialogs->asked.size(), 1);
+    QCOMPARE(dialogs->messages(),
+             QStringList{"Error|Could not open file: the file name cannot be read as text"});
+    QCOMPARE(editor->_get_level_text(), fresh);
+    QCOMPARE(editor->_current_file, QString());
 }
 
 void TestFileCommands::file_from_outside_opens_after_the_recovery_offer_data()

@@ -259,27 +259,20 @@ void TestKeyboardReturn::real_program_on_a_display()
     const QString geometry = xdo({QStringLiteral("getwindowgeometry"), window});
     QVERIFY2(geometry.contains(QStringLiteral("Geometry: 1162x")), qPrintable(geometry));
 
-    xdo({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    QVERIFY2(x_server.focus(window), qPrintable(x_server.why()));
+    // Real pointer and key events, each awaited by what it brings about: a menu
+    // or a dialog on the screen or gone, the focus, the recovered level.
     auto click = [&](int x, int y) {
-        xdo({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(x),
-             QString::number(y), QStringLiteral("click"), QStringLiteral("1")});
-        QTest::qWait(300);
+        xdo({QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("--window"),
+             window, QString::number(x), QString::number(y), QStringLiteral("click"),
+             QStringLiteral("1")});
     };
-    auto key = [&](const QString &name) {
-        xdo({QStringLiteral("key"), QStringLiteral("--window"), window, name});
-        QTest::qWait(300);
-    };
-
-    // The program's windows on the screen: the main one, and a menu or a dialog.
-    const QString pid = QString::number(program.processId());
+    auto key = [&](const QString &name) { xdo({QStringLiteral("key"), name}); };
     auto windows_shown = [&](int n) {
-        return QTest::qWaitFor([&] {
-            return xdo({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                        QStringLiteral("--pid"), pid})
-                       .split(u'\n', Qt::SkipEmptyParts)
-                       .size()
-                   == n;
-        }, 10000);
+        return QTest::qWaitFor([&] { return x_server.windows_shown(program).size() == n; }, 10000);
+    };
+    auto recovered = [&](const QString &text) {
+        return QTest::qWaitFor([&] { return recovered_text(home.recovery()) == text; }, 15000);
     };
 
     // The File menu, at the left of the menu bar, opened and closed with Escape;
@@ -291,17 +284,25 @@ void TestKeyboardReturn::real_program_on_a_display()
     QVERIFY(windows_shown(1));
     key(QStringLiteral("t"));
     click(110, 112);
-    // Ctrl+O's file dialog, closed with Escape; then "k" (key) and cell (7, 4).
+    const QString crate = level_rows({{5, 4, '@'}}) + trailer;
+    QVERIFY2(recovered(crate), qPrintable(recovered_text(home.recovery())));
+    // Ctrl+O's file dialog, closed with Escape once it has the keyboard; then,
+    // with the focus back on the window, "k" (key) and cell (7, 4).
     key(QStringLiteral("ctrl+o"));
     QVERIFY(windows_shown(2));
+    QVERIFY2(QTest::qWaitFor([&] {
+                 const QString has = x_server.focused();
+                 return has != window && x_server.windows_shown(program).contains(has);
+             }, 10000),
+             qPrintable(x_server.focused()));
     key(QStringLiteral("Escape"));
     QVERIFY(windows_shown(1));
+    QVERIFY2(x_server.focus(window), qPrintable(x_server.why()));
     key(QStringLiteral("k"));
     click(150, 112);
 
     const QString wanted = level_rows({{5, 4, '@'}, {7, 4, 'y'}}) + trailer;
-    QVERIFY2(QTest::qWaitFor([&] { return recovered_text(home.recovery()) == wanted; }, 15000),
-             qPrintable(recovered_text(home.recovery())));
+    QVERIFY2(recovered(wanted), qPrintable(recovered_text(home.recovery())));
 }
 
 PWK_TEST_MAIN(TestKeyboardReturn)

@@ -42,6 +42,7 @@ private slots:
     void http_date_is_english_gmt();
 
     void recent_list_follows_the_store();
+    void recent_files_store_is_opened_by_its_maker();
     void unreadable_newest_file_hides_older_data();
     void unreadable_newest_file_hides_older();
 
@@ -56,6 +57,8 @@ private slots:
     void idle_connections_cannot_use_up_descriptors();
     void large_answers_wait_for_room();
     void waiting_request_is_dropped_at_its_deadline();
+    void the_device_gets_in_while_stalled_readers_fill_every_slot();
+    void defaults_bound_what_peers_can_hold();
     void level_changes_while_serving();
     void receipts_name_what_was_handed_over_data();
     void receipts_name_what_was_handed_over();
@@ -379,6 +382,21 @@ void TestLevelServer::http_date_is_english_gmt()
     QCOMPARE(got, text);
 }
 
+// The server's source of recent files opens the store on the thread that makes
+// it, before the server's thread starts: opened on the server's thread, it
+// shared glibc's time-zone cache with whatever the caller's thread did
+// meanwhile. Moving the store away afterwards shows where it was opened.
+void TestLevelServer::recent_files_store_is_opened_by_its_maker()
+{
+    const QString level = add_recent("a/level", "x\n");
+    const std::function<QStringList()> recent = recent_files_from_settings();
+    const TempSettingsStore elsewhere;
+    QStringList seen;
+    std::thread reader([&] { seen = recent(); });
+    reader.join();
+    QCOMPARE(seen, QStringList{level});
+}
+
 void TestLevelServer::recent_list_follows_the_store()
 {
     QCOMPARE(get("/recentlist"), QByteArray());
@@ -687,6 +705,32 @@ void TestLevelServer::waiting_request_is_dropped_at_its_deadline()
     QVERIFY(waiting.read_to_end(&waited)); // closed by the server
     QCOMPARE(waited, QByteArray());
     QCOMPARE(get("/pklevel.txt"), QByteArray("LEVEL-A\n"));
+}
+
+// Peers that ask for large answers and never read take every slot with an
+// answer in flight: the device's request still gets in, in the place of the
+// one whose answer has gone nowhere the longest.
+void TestLevelServer::the_device_gets_in_while_stalled_readers_fill_every_slot()
+{
+    constexpr int SLOTS = 8;
+    start({.request_timeout = 60s, .answer_timeout = 60s, .max_connections = SLOTS});
+    add_recent("big/level", largest_level());
+    std::vector<RawClient> stalled;
+    for (int i = 0; i < SLOTS; ++i) {
+        stalled.emplace_back(server_->port(), 4096);
+        QVERIFY(stalled.back().send(get_request("/recentlevel?key=level")));
+        QByteArray begun;
+        QVERIFY2(stalled.back().read_some(&begun), qPrintable(QString::number(i)));
+    }
+    QCOMPARE(get("/pklevel.txt"), QByteArray("LEVEL-A\n"));
+}
+
+// The bounds a peer runs into, as the program ships them.
+void TestLevelServer::defaults_bound_what_peers_can_hold()
+{
+    const LevelServer::Options options;
+    QCOMPARE(options.max_queued_bytes, qint64(67108864)); // 64 MiB
+    QCOMPARE(options.max_connections, 256);
 }
 
 void TestLevelServer::level_changes_while_serving()

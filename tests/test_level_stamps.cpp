@@ -13,9 +13,49 @@
 #include <QSet>
 #include <QTest>
 
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
 Q_DECLARE_METATYPE(CellType)
 Q_DECLARE_METATYPE(CellPos)
 Q_DECLARE_METATYPE(Mirror)
+
+namespace {
+
+// What this program holds through operator new, and the most it has held since
+// the last reset: what reading a clipboard takes beyond the text itself. Each
+// block carries its size ahead of it.
+std::atomic<std::size_t> g_held{0};
+std::atomic<std::size_t> g_most_held{0};
+
+void reset_most_held() { g_most_held = g_held.load(); }
+
+} // namespace
+
+void *operator new(std::size_t size)
+{
+    auto *block = static_cast<std::max_align_t *>(std::malloc(size + sizeof(std::max_align_t)));
+    if (!block)
+        throw std::bad_alloc();
+    *reinterpret_cast<std::size_t *>(block) = size;
+    const std::size_t held = g_held += size;
+    std::size_t most = g_most_held.load();
+    while (held > most && !g_most_held.compare_exchange_weak(most, held)) {
+    }
+    return block + 1;
+}
+
+void operator delete(void *p) noexcept
+{
+    if (!p)
+        return;
+    auto *block = static_cast<std::max_align_t *>(p) - 1;
+    g_held -= *reinterpret_cast<std::size_t *>(block);
+    std::free(block);
+}
+
+void operator delete(void *p, std::size_t) noexcept { operator delete(p); }
 
 namespace {
 
@@ -91,6 +131,8 @@ private slots:
     void text_round_trip_keeps_every_kind_and_trailing_empty_cells();
     void read_text_data();
     void read_text();
+    void huge_clipboard_is_refused_before_it_is_split_data();
+    void huge_clipboard_is_refused_before_it_is_split();
 };
 
 // --- Capture and place ------------------------------------------------------------------
@@ -448,6 +490,12 @@ void TestLevelStamps::read_text_data()
                                  "has 58 columns";
     QTest::newRow("19 rows") << QString(QStringLiteral("*\n")).repeated(19) << QStringList{}
                              << "Cannot paste: 19 rows, and a level has 18";
+    QTest::newRow("rows among many empty lines")
+        << QString(3000, u'\n') + "* X\n@|X" + QString(3000, u'\n')
+        << QStringList{"* ", "@|"} << "";
+    QTest::newRow("lines counted past many empty lines")
+        << QString(5000, u'\n') + "*\n*?" << QStringList{}
+        << "Cannot paste: line 5002 holds \"?\", which is no tile code";
 }
 
 void TestLevelStamps::read_text()
@@ -460,6 +508,34 @@ void TestLevelStamps::read_text()
     QCOMPARE(reading.stamp.has_value(), !rows.isEmpty());
     if (reading.stamp)
         QCOMPARE(rows_of(*reading.stamp), rows);
+}
+
+// A clipboard far larger than any stamp is refused without a piece of memory
+// for each of its lines: the read takes next to nothing beyond the text.
+void TestLevelStamps::huge_clipboard_is_refused_before_it_is_split_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("a million line ends")
+        << QString(1000000, u'\n') << "Cannot paste: the clipboard holds no level cells";
+    QTest::newRow("a million rows") << QStringLiteral("-X\n").repeated(1000000)
+                                    << "Cannot paste: 1000000 rows, and a level has 18";
+    QTest::newRow("one line of a million cells")
+        << QString(1000000, u'*')
+        << "Cannot paste: line 1 is more than 58 cells long, and a level has 58 columns";
+}
+
+void TestLevelStamps::huge_clipboard_is_refused_before_it_is_split()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, problem);
+    reset_most_held();
+    const std::size_t before = g_held;
+    const StampReading reading = read_stamp_text(text);
+    const std::size_t taken = g_most_held - before;
+    QCOMPARE(reading.problem, problem);
+    QVERIFY(!reading.stamp);
+    QVERIFY2(taken < 64 * 1024, qPrintable(QStringLiteral("%1 bytes").arg(taken)));
 }
 
 QTEST_GUILESS_MAIN(TestLevelStamps)

@@ -38,6 +38,7 @@ private slots:
     void cleanup();
 
     void a_fetch_and_an_edit_move_the_receipt();
+    void an_edit_before_the_receipt_is_handled_counts();
     void a_recent_level_fetched_is_named();
     void the_server_never_waits_for_the_window();
     void the_age_stays_current();
@@ -108,6 +109,23 @@ void TestPlayTestStatus::a_fetch_and_an_edit_move_the_receipt()
     const ParsedAnswer again = parse_answer(exchange(port, get("/pklevel.txt?again")));
     QCOMPARE(again.body, editor->document().level_text_for_server());
     QTRY_VERIFY2(line(QStringLiteral("127.0.0.1 has this level (fetched ")).match(status()).hasMatch(),
+                 qPrintable(status()));
+}
+
+// The receipt reaches the window some time after the answer went out; an
+// edit made meanwhile is not on the device, and the line says so.
+void TestPlayTestStatus::an_edit_before_the_receipt_is_handled_counts()
+{
+    const quint16 port = serve_on_loopback();
+    QVERIFY(port != 0);
+    editor->document().toggle_cell(3, 3, GRASS);
+    // The GUI thread handles no events from the fetch until after the edit.
+    const ParsedAnswer answer = parse_answer(exchange(port, get("/pklevel.txt")));
+    QVERIFY(answer.ok);
+    editor->document().toggle_cell(4, 3, GRASS);
+    QTRY_VERIFY2(line(QStringLiteral("127.0.0.1 has an older version: 1 change since (fetched "))
+                     .match(status())
+                     .hasMatch(),
                  qPrintable(status()));
 }
 

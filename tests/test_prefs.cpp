@@ -36,6 +36,8 @@ private slots:
     void cell_size_is_stored_as_text_and_read_at_next_start();
     void named_preferences_round_trip();
     void get_int_and_get_string_defaults();
+    void switches_read_only_what_the_editor_writes_data();
+    void switches_read_only_what_the_editor_writes();
 
     void first_key_is_21_and_tenth_is_210();
     void re_adding_the_newest_file_moves_its_key_up();
@@ -190,6 +192,52 @@ void TestPrefs::get_int_and_get_string_defaults()
     QCOMPARE(prefs::get_string(QStringLiteral("missing"), QStringLiteral("x")), QStringLiteral("x"));
     prefs::set_string(QStringLiteral("blank"), QString());
     QCOMPARE(prefs::get_string(QStringLiteral("blank"), QStringLiteral("x")), QString());
+}
+
+// A switch reads as on or off only from the very text the editor writes for
+// it; anything else, however close, reads as the switch's default.
+void TestPrefs::switches_read_only_what_the_editor_writes_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("stored"); // null: absent
+    QTest::addColumn<bool>("on");
+
+    const struct {
+        const char *name;
+        const char *key;
+    } switches[] = {{"fit", "editor-size-fit"}, {"skip empty", "StampSkipsEmptyCells"}};
+    const struct {
+        const char *name;
+        QString stored;
+        bool on;
+    } values[] = {
+        {"absent", QString(), false},
+        {"1", QStringLiteral("1"), true},
+        {"0", QStringLiteral("0"), false},
+        {"-1", QStringLiteral("-1"), false},
+        {"2", QStringLiteral("2"), false},
+        {"+1", QStringLiteral("+1"), false},
+        {"01", QStringLiteral("01"), false},
+        {"spaces around 1", QStringLiteral(" 1 "), false},
+        {"true", QStringLiteral("true"), false},
+        {"empty", QStringLiteral(""), false},
+    };
+    for (const auto &s : switches)
+        for (const auto &v : values)
+            QTest::addRow("%s %s", s.name, v.name)
+                << QString::fromLatin1(s.key) << v.stored << v.on;
+}
+
+void TestPrefs::switches_read_only_what_the_editor_writes()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, stored);
+    QFETCH(bool, on);
+    if (!stored.isNull())
+        prefs::set_string(key, stored);
+    const bool read = key == u"editor-size-fit" ? prefs::get_fit_to_screen()
+                                                : prefs::get_stamp_skips_empty();
+    QCOMPARE(read, on);
 }
 
 void TestPrefs::first_key_is_21_and_tenth_is_210()

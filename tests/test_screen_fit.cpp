@@ -152,23 +152,28 @@ void TestScreenFit::opens_at_the_size_that_fits_data()
     QTest::addColumn<int>("shown");
     QTest::addColumn<QString>("checked");
     QTest::addColumn<QString>("said");
+    QTest::addColumn<bool>("fit"); // Fit to Screen chosen before
 
     const QString large = QStringLiteral("Use Large Window Size");
     const QString normal = QStringLiteral("Use Normal Window Size");
     const QString small = QStringLiteral("Use Small Window Size");
     QTest::newRow("1366x768 Large") << QSize(1366, 768) << 40 << 20 << small
-                                    << "Large does not fit this screen: showing Small";
+                                    << "Large does not fit this screen: showing Small" << false;
     QTest::newRow("1280x720 Normal") << QSize(1280, 720) << 30 << 20 << small
-                                     << "Normal does not fit this screen: showing Small";
+                                     << "Normal does not fit this screen: showing Small" << false;
     QTest::newRow("1920x1080 Large") << QSize(1920, 1080) << 40 << 30 << normal
-                                     << "Large does not fit this screen: showing Normal";
-    QTest::newRow("2560x1440 Large") << QSize(2560, 1440) << 40 << 40 << large << "";
-    QTest::newRow("1366x768 Small") << QSize(1366, 768) << 20 << 20 << small << "";
+                                     << "Large does not fit this screen: showing Normal" << false;
+    QTest::newRow("2560x1440 Large") << QSize(2560, 1440) << 40 << 40 << large << "" << false;
+    QTest::newRow("1366x768 Small") << QSize(1366, 768) << 20 << 20 << small << "" << false;
     // The width decides on these: 17 and 13 are the largest whose 58 columns fit.
     QTest::newRow("1024x768 Small") << QSize(1024, 768) << 20 << 17 << ""
-                                    << "Small does not fit this screen: showing 17 px";
+                                    << "Small does not fit this screen: showing 17 px" << false;
     QTest::newRow("800x600 Large") << QSize(800, 600) << 40 << 13 << ""
-                                   << "Large does not fit this screen: showing 13 px";
+                                   << "Large does not fit this screen: showing 13 px" << false;
+    // The height decides, with the window system's frame of 2 pixels a side:
+    // without it 22 would seem to fit.
+    QTest::newRow("1280x720 Fit to Screen") << QSize(1280, 720) << 21 << 21
+                                            << "Fit to Screen" << "" << true;
 }
 
 void TestScreenFit::opens_at_the_size_that_fits()
@@ -178,10 +183,12 @@ void TestScreenFit::opens_at_the_size_that_fits()
     QFETCH(int, shown);
     QFETCH(QString, checked);
     QFETCH(QString, said);
+    QFETCH(bool, fit);
+    prefs::set_fit_to_screen(fit);
     PWKEditor &e = show_editor(stored, screen);
 
     QCOMPARE(e.screen()->name(), screen_name(screen));
-    QCOMPARE(e.cell_size(), shown);
+    QTRY_COMPARE(e.cell_size(), shown); // once the window system has framed the window
     QCOMPARE(e._level_widget->size(), editor_canvas_size(shown));
     QVERIFY2(screen_rect(screen).contains(e.frameGeometry()),
              qPrintable(QStringLiteral("%1x%2").arg(e.frameGeometry().width()).arg(e.frameGeometry().height())));

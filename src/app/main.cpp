@@ -39,7 +39,9 @@ int main(int argc, char *argv[])
     editor.start_crash_recovery();
     // After the fresh level and any recovered one, as if chosen with Open.
     if (!file.isEmpty())
-        editor.open_file_from_outside(file);
+        editor.open_file_from_outside(file, arguments_not_text(argc, argv).contains(file)
+                                                ? FileName::NotText
+                                                : FileName::Text);
     FirstPaintProbe::watch(&editor);
     const int code = app.exec();
     fonts.waitForFinished();

@@ -19,3 +19,7 @@ FileCheckResult check_level_file(const QString &path);
 
 // How Open words a file it cannot read, `error` being the reader's text.
 QString open_error_message(const QString &error);
+
+// The reader's text for a file named in bytes that are no text: it may well
+// be there, but cannot be named to be read.
+inline const QString NAME_NOT_TEXT = QStringLiteral("the file name cannot be read as text");

@@ -255,3 +255,27 @@ void use_plain_event_loops_in_threads()
     // and tested on the plain loop only.
     qputenv("QT_NO_THREADED_GLIB", "1");
 }
+
+bool argument_is_text(const char *argument)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(argument);
+    return true;
+#else
+    // Decoded as QCoreApplication::arguments() decodes them.
+    const QByteArray bytes(argument);
+    return QString::fromLocal8Bit(bytes).toLocal8Bit() == bytes;
+#endif
+}
+
+#if defined(Q_OS_LINUX) && defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+void return_large_blocks_when_freed()
+{
+#if defined(Q_OS_LINUX) && defined(__GLIBC__)
+    // Setting the threshold at all also turns off its raising.
+    ::mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
+}

@@ -32,6 +32,12 @@ QString why_not_replaceable(const QString &path);
 // however they are spelt.
 bool same_file(const QString &a, const QString &b);
 
+// Whether a command-line argument, as the system passed it, comes through
+// Qt's decoding whole: false for a Unix file name in bytes that are no UTF-8
+// ('bad\377name.txt'), which no QString names. Qt takes the arguments on
+// Windows as UTF-16 text, which always comes through.
+bool argument_is_text(const char *argument);
+
 // What Qt's sockets do not offer, on the socket's native descriptor.
 
 // Ends the sending direction of a connected TCP socket (a FIN), keeping the
@@ -55,3 +61,10 @@ void reset_on_close(qintptr descriptor);
 // each time a socket notifier is switched on or off: about five extra system
 // calls per connection for the level server. Elsewhere it changes nothing.
 void use_plain_event_loops_in_threads();
+
+// Makes the C library hand memory blocks of 128 KiB and more back to the system
+// as soon as they are freed. glibc otherwise raises that threshold to the
+// largest block freed so far, and then keeps freed blocks of a few MiB (the
+// level server's large answers as they come and go) in its heap: the process
+// would hold about twice the memory its answers take. Elsewhere it changes nothing.
+void return_large_blocks_when_freed();

@@ -86,6 +86,13 @@ QStringList recent_files(QSettings &store, bool short_names)
     return out;
 }
 
+// On only when the store holds what the editor writes for on, "1": anything
+// else, hand-edited or from another program, reads as off, every switch's default.
+bool get_switch(const QString &key)
+{
+    return g_store && value_text(*g_store, key) == u"1";
+}
+
 // Gives the entries the indices 1..n in their order, so numbering can go on
 // once the highest index has reached the cap. Returns n. Keys with a bad
 // index are no entries and stay as they are.
@@ -196,7 +203,7 @@ QString get_user_id() { return get_string(USER_ID_KEY); }
 void set_user_id(const QString &user_id) { set_string(USER_ID_KEY, user_id); }
 int get_cell_size() { return get_int(CELL_SIZE_KEY, 20); }
 void set_cell_size(int cell_size) { set_int(CELL_SIZE_KEY, cell_size); }
-bool get_fit_to_screen() { return get_int(FIT_TO_SCREEN_KEY, 0) != 0; }
+bool get_fit_to_screen() { return get_switch(FIT_TO_SCREEN_KEY); }
 
 void set_fit_to_screen(bool fit)
 {
@@ -206,7 +213,7 @@ void set_fit_to_screen(bool fit)
     else
         remove(FIT_TO_SCREEN_KEY);
 }
-bool get_stamp_skips_empty() { return get_int(STAMP_SKIPS_EMPTY_KEY, 0) != 0; }
+bool get_stamp_skips_empty() { return get_switch(STAMP_SKIPS_EMPTY_KEY); }
 void set_stamp_skips_empty(bool skips) { set_int(STAMP_SKIPS_EMPTY_KEY, skips ? 1 : 0); }
 
 QString normalised_path(const QString &path)

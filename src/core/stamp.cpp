@@ -1,6 +1,7 @@
 #include "stamp.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -53,21 +54,65 @@ QString cannot(const QString &why)
     return QStringLiteral("Cannot paste: ") + why;
 }
 
-// The text's lines at LF, CR LF and CR.
-std::vector<QStringView> lines_of(QStringView text)
+// Calls `take(line)` for each of the text's lines at LF, CR LF and CR.
+template <typename Take>
+void for_each_line(QStringView text, Take take)
 {
-    std::vector<QStringView> lines;
     qsizetype start = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (text[i] != u'\n' && text[i] != u'\r')
             continue;
-        lines.push_back(text.mid(start, i - start));
+        take(text.mid(start, i - start));
         if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
             ++i;
         start = i + 1;
     }
-    lines.push_back(text.mid(start));
+    take(text.mid(start));
+}
+
+// The text's lines at LF, CR LF and CR.
+std::vector<QStringView> lines_of(QStringView text)
+{
+    std::vector<QStringView> lines;
+    for_each_line(text, [&](QStringView line) { lines.push_back(line); });
     return lines;
+}
+
+// 18 rows of 58 codes, each with its "X" and a CR LF, are 1,098 characters.
+// Far more is no stamp, however it is laid out: it is never split whole.
+constexpr qsizetype MOST_STAMP_TEXT = 4096;
+
+// The part of the text from its first line that is not empty to its last,
+// found without keeping its lines.
+struct Rows {
+    QStringView text;
+    qsizetype count = 0;   // lines from the first that is not empty to the last
+    int lines_before = 0;  // empty lines before them
+};
+
+Rows rows_within(QStringView text)
+{
+    Rows rows;
+    qsizetype line = 0, first = -1, last = -1;
+    const QChar *first_start = nullptr;
+    const QChar *last_end = nullptr;
+    for_each_line(text, [&](QStringView view) {
+        if (!view.isEmpty()) {
+            if (first < 0) {
+                first = line;
+                first_start = view.data();
+            }
+            last = line;
+            last_end = view.data() + view.size();
+        }
+        ++line;
+    });
+    if (first < 0)
+        return rows;
+    rows.text = QStringView(first_start, last_end);
+    rows.count = last - first + 1;
+    rows.lines_before = int(std::min<qsizetype>(first, INT_MAX));
+    return rows;
 }
 
 } // namespace
@@ -133,12 +178,26 @@ QString stamp_text(const Stamp &stamp)
 
 StampReading read_stamp_text(QStringView text)
 {
+    // A huge clipboard would take a piece of memory for each of its lines, and
+    // a long while: only as many rows as a level holds are ever split.
+    int skipped = 0;
+    if (text.size() > MOST_STAMP_TEXT) {
+        const Rows rows = rows_within(text);
+        if (rows.count == 0)
+            return {std::nullopt, cannot(QStringLiteral("the clipboard holds no level cells"))};
+        if (rows.count > GRID_HEIGHT)
+            return {std::nullopt, cannot(QStringLiteral("%1 rows, and a level has %2")
+                                             .arg(rows.count)
+                                             .arg(GRID_HEIGHT))};
+        text = rows.text;
+        skipped = rows.lines_before;
+    }
     std::vector<QStringView> lines = lines_of(text);
     const auto blank = [](QStringView line) { return line.isEmpty(); };
     while (!lines.empty() && blank(lines.back()))
         lines.pop_back();
     const auto first = std::find_if_not(lines.begin(), lines.end(), blank);
-    const int skipped = int(first - lines.begin());
+    skipped += int(first - lines.begin());
     lines.erase(lines.begin(), first);
     if (lines.empty())
         return {std::nullopt, cannot(QStringLiteral("the clipboard holds no level cells"))};

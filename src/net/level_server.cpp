@@ -89,13 +89,13 @@ const char *explanation(int status)
 
 std::function<QStringList()> recent_files_from_settings()
 {
-    // Opened lazily so the handle is made and used on the server's thread only.
-    auto store = std::make_shared<std::unique_ptr<QSettings>>();
-    return [store] {
-        if (!*store)
-            *store = prefs::open_store();
-        return prefs::get_non_empty_recent_files(**store);
-    };
+    // Opened here, on the caller's thread, before the server's thread exists:
+    // opening reads the store file's time as local time, and while TZ is unset
+    // glibc frees and makes anew its time-zone name at every such conversion,
+    // under a lock ThreadSanitizer cannot see. The server's thread only reads
+    // through the handle, which converts no time.
+    std::shared_ptr<QSettings> store = prefs::open_store();
+    return [store] { return prefs::get_non_empty_recent_files(*store); };
 }
 
 const char *LevelHandler::reason_phrase(int status)
@@ -201,11 +201,21 @@ QByteArray LevelHandler::recent_level(QByteArrayView query, QString *served) con
         // Links are followed, as Open follows them: the list is the designer's
         // own choice, and a peer can ask only for names on it. What is opened
         // must still be a regular file of at most 4 MiB.
-        const TextFileResult file = read_text_file(path, FileLinks::Follow);
-        if (!file.ok)
+        QByteArray bytes;
+        QString error;
+        if (!read_regular_file(path, FileLinks::Follow, MAX_WHOLE_FILE_BYTES, &bytes, &error))
+            return {};
+        // Valid UTF-8 whose line ends are LF already is its own text encoded
+        // again: such a file goes out as it is, without decoding several MiB.
+        if (!bytes.contains('\r') && bytes.isValidUtf8()) {
+            *served = key;
+            return bytes;
+        }
+        const std::optional<QString> text = decode_utf8_strict(bytes);
+        if (!text)
             return {};
         *served = key;
-        return file.text.toUtf8();
+        return normalize_newlines(*text).toUtf8();
     }
     return {};
 }
@@ -236,6 +246,8 @@ public:
     bool linger = false;
     bool dropped = false;
     qint64 queued = 0; // its answer's bytes, counted against the bound until sent
+    // When its answer last went forward: begun, or bytes taken by the system.
+    std::chrono::steady_clock::time_point progressed;
     std::optional<Receipt> receipt; // recorded once the answer is all sent
     std::function<void()> on_deadline;
 
@@ -261,6 +273,7 @@ public:
 private:
     void accept_all();
     void add(QTcpSocket *socket);
+    Connection *least_useful() const;
     void drop(Connection *c);
     void read_in(Connection *c);
     void request_complete(Connection *c);
@@ -288,7 +301,7 @@ private:
     // Complete requests whose large answers wait for room, oldest first.
     QList<Connection *> waiting_;
     qint64 queued_ = 0; // answer bytes not yet sent, across all connections
-    bool answering_waiting_ = false;
+    QBasicTimer refill_timer_; // room came free for those that wait
     // The latest receipt waits here while the last one passed on is too recent.
     std::optional<Receipt> unsent_receipt_;
     QBasicTimer receipt_timer_;
@@ -348,15 +361,14 @@ void LevelServerLoop::accept_all()
 void LevelServerLoop::add(QTcpSocket *socket)
 {
     if (connections_.size() >= options_.max_connections) {
-        const auto idle = std::find_if(connections_.cbegin(), connections_.cend(),
-                                       [](const Connection *c) { return c->phase == Phase::Reading; });
-        if (idle == connections_.cend()) {
-            // Every slot is busy answering: refuse this one at once.
+        if (Connection *given_up = least_useful()) {
+            drop(given_up);
+        } else {
+            // Every slot is busy otherwise: refuse this one at once.
             socket->abort();
             delete socket;
             return;
         }
-        drop(*idle);
     }
     auto *c = new Connection(socket);
     connections_.append(c);
@@ -370,6 +382,22 @@ void LevelServerLoop::add(QTcpSocket *socket)
     // The request has usually arrived with the connection.
     if (socket->bytesAvailable() > 0)
         read_in(c);
+}
+
+// The connection a new one takes the place of at the cap: the oldest that has
+// not sent its whole request, else the one whose answer has gone nowhere the
+// longest, so peers that never read cannot keep the device out.
+Connection *LevelServerLoop::least_useful() const
+{
+    const auto idle = std::find_if(connections_.cbegin(), connections_.cend(),
+                                   [](const Connection *c) { return c->phase == Phase::Reading; });
+    if (idle != connections_.cend())
+        return *idle;
+    Connection *stalled = nullptr;
+    for (Connection *c : connections_)
+        if (c->phase == Phase::Writing && (!stalled || c->progressed < stalled->progressed))
+            stalled = c;
+    return stalled;
 }
 
 void LevelServerLoop::arm(Connection *c, std::chrono::milliseconds timeout)
@@ -452,6 +480,7 @@ void LevelServerLoop::answer(Connection *c)
         return drop(c);
     }
     c->phase = Phase::Writing;
+    c->progressed = std::chrono::steady_clock::now();
     arm(c, options_.answer_timeout);
     // Counted whole until all is sent: the socket's buffer holds on to these
     // very bytes until then.
@@ -465,7 +494,10 @@ void LevelServerLoop::answer(Connection *c)
 
 void LevelServerLoop::written(Connection *c)
 {
-    if (!c->dropped && c->phase == Phase::Writing && c->socket->bytesToWrite() == 0)
+    if (c->dropped || c->phase != Phase::Writing)
+        return;
+    c->progressed = std::chrono::steady_clock::now();
+    if (c->socket->bytesToWrite() == 0)
         finish(c);
 }
 
@@ -490,24 +522,22 @@ void LevelServerLoop::finish(Connection *c)
 }
 
 // Takes a connection's answer off the count; room that comes free goes to the
-// requests that wait for it.
+// requests that wait for it, on the loop's next turn: what is under way now (a
+// small answer and its close, the request of a newcomer given this room, maybe
+// the device's) goes first, and a large answer takes a while to build.
 void LevelServerLoop::release(Connection *c)
 {
     if (c->queued == 0)
         return;
     queued_ -= std::exchange(c->queued, 0);
-    answer_waiting();
+    if (!waiting_.isEmpty() && !refill_timer_.isActive())
+        refill_timer_.start(0, this);
 }
 
 void LevelServerLoop::answer_waiting()
 {
-    // An answer given here that is sent at once comes back through release().
-    if (answering_waiting_)
-        return;
-    answering_waiting_ = true;
     while (!waiting_.isEmpty() && queued_ < options_.max_queued_bytes)
         answer(waiting_.takeFirst());
-    answering_waiting_ = false;
 }
 
 // Passes the receipt on at once unless the last one went less than an interval
@@ -540,6 +570,10 @@ void LevelServerLoop::timerEvent(QTimerEvent *event)
 {
     if (event->timerId() == receipt_timer_.timerId())
         send_receipt();
+    else if (event->timerId() == refill_timer_.timerId()) {
+        refill_timer_.stop();
+        answer_waiting();
+    }
 }
 
 void LevelServerLoop::close_all()
@@ -634,6 +668,9 @@ bool LevelServer::start(const Options &options, QString *error)
         return true;
     options_ = options;
     stopping_ = false;
+    // Large answers come and go while peers hold them: their memory goes back
+    // as each is done, so the bound on queued bytes bounds the process too.
+    return_large_blocks_when_freed();
     std::promise<ServerThread::Started> started;
     auto thread = std::make_unique<ServerThread>(*this, started);
     thread->setObjectName(QStringLiteral("LevelServer"));

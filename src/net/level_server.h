@@ -48,8 +48,9 @@ struct LevelSources {
     std::function<void(const Receipt &)> receipt = {};
 };
 
-// The existing recent files, newest first, read through a settings handle of
-// the calling thread's own (opened on first call), under the recent list's lock.
+// The existing recent files, newest first, read under the recent list's lock
+// through a settings handle of their own, opened at once on the calling
+// thread: call it before the thread that reads through it starts.
 std::function<QStringList()> recent_files_from_settings();
 
 // One answer as it goes on the wire, head and body.
@@ -106,8 +107,9 @@ public:
         // closing, so the close does not reset the connection under the answer.
         std::chrono::milliseconds linger_timeout{1000};
         // Open connections at most; beyond it the oldest that has not sent its
-        // whole request is closed, so a peer holding many idle connections
-        // cannot use up the process's descriptors.
+        // whole request is closed, else the one whose answer has been stalled
+        // longest, so a peer holding many idle or unread connections can
+        // neither use up the process's descriptors nor keep the device out.
         int max_connections = 256;
         // Answer bytes queued for sending across all connections at most, so
         // peers that ask for large answers and never read them cannot fill

@@ -65,8 +65,9 @@ public:
         return _names_any(argc, argv, {_render}, false);
     }
 
-    // Runs what the arguments (without the toolkit's own) ask for.
-    int run(const QStringList &arguments);
+    // Runs what the arguments (without the toolkit's own) ask for; a FILE
+    // among `not_text` is one whose name cannot be read as text.
+    int run(const QStringList &arguments, const QStringList &not_text = {});
     // The editor's start: nothing to do unless the arguments are wrong; the
     // level file to open, if one is named, goes to `file`.
     std::optional<int> check_editor_start(const QStringList &arguments, QString *file);
@@ -75,7 +76,7 @@ private:
     static bool _names_any(int argc, char **argv, const QList<QCommandLineOption> &options,
                            bool or_double_dash);
     int _usage_error(const QString &error) const;
-    int _check_levels(const QStringList &files, bool json);
+    int _check_levels(const QStringList &files, bool json, const QStringList &not_text);
     int _render_level(const QString &file, const QString &output, const QString &cell_size);
     int _diff_levels(const QString &a, const QString &b, bool json);
     int _merge_levels(const QStringList &files, const QString &output);
@@ -172,7 +173,7 @@ int CommandLine::_usage_error(const QString &error) const
     return 2;
 }
 
-int CommandLine::run(const QStringList &arguments)
+int CommandLine::run(const QStringList &arguments, const QStringList &not_text)
 {
     if (!_parser.parse(arguments))
         return _usage_error(_parser.errorText());
@@ -200,7 +201,7 @@ int CommandLine::run(const QStringList &arguments)
         }
         if (files.isEmpty())
             return _usage_error(QStringLiteral("--check needs at least one FILE."));
-        return _check_levels(files, json);
+        return _check_levels(files, json, not_text);
     }
     if (_parser.isSet(_merge)) {
         if (_parser.isSet(_cell_size))
@@ -217,6 +218,11 @@ int CommandLine::run(const QStringList &arguments)
             return _usage_error(QStringLiteral("--render needs --output PNG."));
         if (!files.isEmpty())
             return _usage_error(QStringLiteral("Unexpected argument '%1'.").arg(files.first()));
+        if (not_text.contains(_parser.value(_render))) {
+            print_diagnostic(_parser.value(_render) + QStringLiteral(": ")
+                             + open_error_message(NAME_NOT_TEXT));
+            return 2;
+        }
         return _render_level(_parser.value(_render), _parser.value(_output),
                              _parser.value(_cell_size));
     }
@@ -225,14 +231,19 @@ int CommandLine::run(const QStringList &arguments)
     return _usage_error(QStringLiteral("Nothing to do."));
 }
 
-int CommandLine::_check_levels(const QStringList &files, bool json)
+int CommandLine::_check_levels(const QStringList &files, bool json, const QStringList &not_text)
 {
+    const QString name_not_text = open_error_message(NAME_NOT_TEXT);
     // One file at a time, its line printed at once: memory stays flat however
     // many files a pack holds, and a long run shows its progress.
     FileCheckStatus worst = FileCheckStatus::Ok;
     if (!json) {
         for (const QString &file : files) {
-            const FileCheckResult result = check_level_file(file);
+            const FileCheckResult result =
+                not_text.contains(file)
+                    ? FileCheckResult{FileCheckStatus::ReadError,
+                                      file + QStringLiteral(": ") + name_not_text}
+                    : check_level_file(file);
             print_diagnostic(result.line);
             worst = std::max(worst, result.status);
         }
@@ -243,7 +254,13 @@ int CommandLine::_check_levels(const QStringList &files, bool json)
     print_diagnostic(QStringLiteral("["));
     QByteArray held;
     for (const QString &file : files) {
-        const FileFindings result = check_level_file_json(file);
+        const FileFindings result =
+            not_text.contains(file)
+                ? FileFindings{FileCheckStatus::ReadError,
+                               QJsonObject{{QStringLiteral("file"), file},
+                                           {QStringLiteral("ok"), false},
+                                           {QStringLiteral("error"), name_not_text}}}
+                : check_level_file_json(file);
         if (!held.isEmpty())
             print_diagnostic(QString::fromUtf8(held + ','));
         held = QJsonDocument(result.json).toJson(QJsonDocument::Compact);
@@ -403,7 +420,16 @@ std::optional<int> run_command_line(int &argc, char **argv)
         app = std::make_unique<QCoreApplication>(argc, argv);
     }
     QCoreApplication::setApplicationVersion(version_text());
-    return command_line.run(QCoreApplication::arguments());
+    return command_line.run(QCoreApplication::arguments(), arguments_not_text(argc, argv));
+}
+
+QStringList arguments_not_text(int argc, char **argv)
+{
+    QStringList not_text;
+    for (int i = 1; i < argc; ++i)
+        if (!argument_is_text(argv[i]))
+            not_text << QString::fromLocal8Bit(argv[i]);
+    return not_text;
 }
 
 std::optional<int> refuse_without_display(int argc, char **argv)

@@ -18,6 +18,11 @@ std::optional<int> run_command_line(int &argc, char **argv);
 // why and returns status 1 (the toolkit itself would abort with a core dump).
 std::optional<int> refuse_without_display(int argc, char **argv);
 
+// The arguments whose bytes are no text where the toolkit decodes the command
+// line from bytes, each as the toolkit decoded it: a FILE among them may be
+// there, but cannot be opened by that name.
+QStringList arguments_not_text(int argc, char **argv);
+
 // For the editor's own start, once its application object has taken its
 // options: an unknown option, or more than one FILE, prints the error and the
 // help and gives status 2. Otherwise the FILE named, if any, goes to `file`.

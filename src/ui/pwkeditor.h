@@ -39,6 +39,9 @@ class ScreenFitter;
 class LevelLimitsItem;
 class PlacementCounters;
 
+// Whether a file name from outside came through as the text it was given in.
+enum class FileName { Text, NotText };
+
 // The main window: shows the level document and wires the canvas, the menus,
 // the status bar and the level server to it. The level and its rules live in
 // the document; the names below that read or change it are thin forwards, kept
@@ -142,8 +145,9 @@ public:
     void _action_large_size();
     void _action_fit_to_screen();
     // A level file named from outside the editor (its command line), opened as
-    // Open… opens a chosen one, once start-up is over.
-    void open_file_from_outside(const QString &path);
+    // Open… opens a chosen one, once start-up is over. A name given in bytes
+    // that are no text is told as such: it may name a file that is there.
+    void open_file_from_outside(const QString &path, FileName name = FileName::Text);
     void _action_edit_width();
 
     // --- Recent and help commands. -----------------------------------------------------

@@ -3,6 +3,7 @@
 
 #include "about_text.h"
 #include "dialogs.h"
+#include "level_file_check.h"
 #include "prefs.h"
 #include "screen_fitter.h"
 #include "text_file_writer.h"
@@ -139,15 +140,18 @@ void PWKEditor::_action_open()
     open_file(path);
 }
 
-void PWKEditor::open_file_from_outside(const QString &path)
+void PWKEditor::open_file_from_outside(const QString &path, FileName name)
 {
     // Absolute, so the title, the recent list and a recovered copy name the
     // same file whatever folder the editor is started from next.
     const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    after_start_up([this, absolute] {
-        _run_command([this, absolute] {
+    after_start_up([this, absolute, name] {
+        _run_command([this, absolute, name] {
             prefs::set_chooser_dir(directory_of(absolute));
-            open_file(absolute);
+            if (name == FileName::NotText)
+                dialogs().warning(this, QStringLiteral("Error"), open_error_message(NAME_NOT_TEXT));
+            else
+                open_file(absolute);
         });
     });
 }

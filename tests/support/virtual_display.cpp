@@ -57,6 +57,9 @@ QProcessEnvironment VirtualDisplay::environment(QProcessEnvironment env) const
 {
     env.insert(QStringLiteral("DISPLAY"), _display);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    // xdotool reads titles in the locale's encoding: under the POSIX one an en
+    // dash cannot be read, and no title with one is ever matched.
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     return env;
 }
 
@@ -74,7 +77,10 @@ QString VirtualDisplay::wait_for_window(const QString &title, const QProcess &pr
     QString window;
     // Given up early when the program has ended: no window will come.
     (void)QTest::qWaitFor([&] {
-        window = xdo({QStringLiteral("search"), QStringLiteral("--name"), title}).section(u'\n', 0, 0);
+        window = xdo({QStringLiteral("search"), QStringLiteral("--all"),
+                      QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), QString::number(program.processId()),
+                      QStringLiteral("--name"), title})
+                     .section(u'\n', 0, 0);
         return !window.isEmpty() || program.state() == QProcess::NotRunning;
     }, 15000);
     if (window.isEmpty())
@@ -84,4 +90,25 @@ QString VirtualDisplay::wait_for_window(const QString &title, const QProcess &pr
                          .arg(program.exitCode())
                    : QStringLiteral("no window \"%1\" within 15 s").arg(title);
     return window;
+}
+
+QStringList VirtualDisplay::windows_shown(const QProcess &program) const
+{
+    return xdo({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                QString::number(program.processId())})
+        .split(u'\n', Qt::SkipEmptyParts);
+}
+
+QString VirtualDisplay::focused() const
+{
+    return xdo({QStringLiteral("getwindowfocus")});
+}
+
+bool VirtualDisplay::focus(const QString &window)
+{
+    xdo({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    const bool given = QTest::qWaitFor([&] { return focused() == window; }, 10000);
+    if (!given)
+        _why = QStringLiteral("window %1 did not get the focus; %2 has it").arg(window, focused());
+    return given;
 }
