@@ -93,6 +93,7 @@ void BenchDrag::one_cell_repaint()
 {
     auto *canvas = static_cast<LevelWidget *>(editor_->_level_widget);
     put_cells(*editor_, {{4, 2, BRICK}});
+    paint_now();
     QBENCHMARK {
         editor_->_repaint_cell(4, 2);
         paint_now();
@@ -105,8 +106,8 @@ void BenchDrag::drag_step()
     auto *canvas = static_cast<LevelWidget *>(editor_->_level_widget);
     // A step onto a cell that already holds the brick changes nothing and
     // paints nothing: the stroke snakes through rows 0 to 9, each step onto
-    // the next empty cell, as a real stroke goes; at the end of the way it
-    // turns back as an eraser stroke, and so on.
+    // a cell of another kind, as a real stroke goes; at the end of the way it
+    // turns back painting grass over the bricks, then bricks again.
     load_grid(*editor_, LevelModel::fresh().grid());
     std::vector<QPoint> way;
     for (int row = 0; row < 10; ++row)
@@ -123,7 +124,7 @@ void BenchDrag::drag_step()
         if ((step > 0 && at + 1 == way.size()) || (step < 0 && at == 0)) {
             QTest::mouseRelease(canvas, Qt::LeftButton, {}, way[at]);
             step = -step;
-            editor_->current_cell_type = step > 0 ? BRICK : ERASER;
+            editor_->current_cell_type = step > 0 ? BRICK : GRASS;
             QTest::mousePress(canvas, Qt::LeftButton, {}, way[at]);
         }
         at = std::size_t(std::ptrdiff_t(at) + step);

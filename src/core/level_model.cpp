@@ -4,6 +4,7 @@
 #include "level_text.h"
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -12,13 +13,17 @@ enum class Counted { None, Bunnies, Crates, Moving };
 
 Counted counted_class(CellType cell)
 {
-    if (is_bunny(cell))
-        return Counted::Bunnies;
-    if (is_crate(cell))
-        return Counted::Crates;
-    if (is_moving(cell))
-        return Counted::Moving;
-    return Counted::None;
+    // Asked for every cell an edit or an undo sets: worked out once per kind.
+    static const std::array<Counted, CELL_TYPE_COUNT> classes = [] {
+        std::array<Counted, CELL_TYPE_COUNT> of{};
+        for (int kind = 0; kind < CELL_TYPE_COUNT; ++kind)
+            of[std::size_t(kind)] = is_bunny(kind)  ? Counted::Bunnies
+                                  : is_crate(kind)  ? Counted::Crates
+                                  : is_moving(kind) ? Counted::Moving
+                                                    : Counted::None;
+        return of;
+    }();
+    return cell >= 0 && cell < CELL_TYPE_COUNT ? classes[std::size_t(cell)] : Counted::None;
 }
 
 PlacementTally &tally_for(std::vector<PlacementTally> &tallies, CellType kind)

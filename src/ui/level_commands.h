@@ -45,7 +45,9 @@ struct LevelDelta {
 // press, a recovered level).
 struct FileState {
     QString path;
-    LevelModel baseline;
+    // Shared, never copied: a step holds a pointer, not a level. None: the
+    // level as it stands once this state is applied.
+    std::shared_ptr<const LevelModel> baseline;
     bool marked = false;
 };
 

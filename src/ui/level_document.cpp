@@ -5,7 +5,7 @@ LevelDocument::LevelDocument(QObject *parent) : QObject(parent)
     // A new document holds the fresh level from the start, so the level server's
     // first answer is that level; it is no step anybody could undo.
     _level.set_up_fresh();
-    _file.baseline = _level;
+    _file.baseline = std::make_shared<const LevelModel>(_level);
     _stack.setUndoLimit(UNDO_LIMIT);
 }
 
@@ -17,11 +17,23 @@ LevelDocument::~LevelDocument()
 
 void LevelDocument::update_saved()
 {
-    const bool saved = !_file.marked && _level == _file.baseline;
+    const bool saved = !_file.marked && _level == *_file.baseline;
     if (saved == _saved)
         return;
     _saved = saved;
     emit saved_changed(saved);
+}
+
+void LevelDocument::take_file(FileState file)
+{
+    std::shared_ptr<const LevelModel> previous = std::move(_file.baseline);
+    _file = std::move(file);
+    if (_file.baseline)
+        return;
+    // A marked level is unsaved whatever its baseline: no copy of the level is
+    // made for it, so a run of clears costs no level a step.
+    _file.baseline = _file.marked && previous ? std::move(previous)
+                                              : std::make_shared<const LevelModel>(_level);
 }
 
 void LevelDocument::set_file(FileState file)
@@ -29,7 +41,7 @@ void LevelDocument::set_file(FileState file)
     const bool moved = file.path != _file.path;
     {
         const std::lock_guard<std::recursive_mutex> lock(_mutex);
-        _file = std::move(file);
+        take_file(std::move(file));
             }
     if (moved)
         emit current_file_changed(_file.path);
@@ -39,9 +51,10 @@ void LevelDocument::set_file(FileState file)
 void LevelDocument::set_saved(bool saved)
 {
     if (saved) {
+        auto now = std::make_shared<const LevelModel>(_level);
         if (!_file.path.isEmpty())
-            _known_files.insert(_file.path, _level);
-        set_file({_file.path, _level});
+            _known_files.insert(_file.path, now);
+        set_file({_file.path, std::move(now)});
         return;
     }
     _file.marked = true;
@@ -64,7 +77,7 @@ void LevelDocument::apply_step(const LevelDelta &delta, bool forward, bool whole
         const std::lock_guard<std::recursive_mutex> lock(_mutex);
         delta.apply(_level, forward);
         if (file) {
-            _file = *file;
+            take_file(*file);
             // What a file holds is known from its last read or write, however
             // long ago the step that opened it was made.
             if (const auto known = _known_files.constFind(_file.path);
@@ -117,7 +130,7 @@ void LevelDocument::change_untracked(Change &&change)
         change(_level);
         // These never change the saved flag: a saved level stays saved.
         if (was_saved)
-            _file.baseline = _level;
+            _file.baseline = std::make_shared<const LevelModel>(_level);
         ++_revision;
     }
     emit level_changed({{}, true});
@@ -240,8 +253,8 @@ void LevelDocument::set_properties(const std::vector<std::pair<QString, int>> &v
 
 void LevelDocument::clear_to_no_file(const LevelModel &after, const QString &name, bool unsaved)
 {
-    LevelChangeCommand::Files files{{QString(), _saved ? _level : _file.baseline, _file.marked},
-                                    {QString(), after, unsaved}};
+    LevelChangeCommand::Files files{{QString(), _saved ? nullptr : _file.baseline, _file.marked},
+                                    {QString(), nullptr, unsaved}};
     if (after == _level) {
         set_file(std::move(files.after)); // nothing to undo
         return;
@@ -276,12 +289,12 @@ void LevelDocument::open(const QString &text, const QString &path, const QString
 {
     const LevelModel after = LevelModel::read(text);
     if (after == _level && path == _file.path) {
-        set_file({path, after, unsaved}); // nothing to undo: the level just counts as read
+        set_file({path, nullptr, unsaved}); // nothing to undo: the level just counts as read
         return;
     }
     if (!unsaved && !path.isEmpty())
-        _known_files.insert(path, after);
-    commit(after, name, true, 0, LevelChangeCommand::Files{_file, {path, after, unsaved}});
+        _known_files.insert(path, std::make_shared<const LevelModel>(after));
+    commit(after, name, true, 0, LevelChangeCommand::Files{_file, {path, nullptr, unsaved}});
 }
 
 void LevelDocument::restore_version(const QString &text)

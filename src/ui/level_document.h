@@ -11,6 +11,7 @@
 #include <QString>
 #include <QUndoStack>
 
+#include <memory>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -120,11 +121,14 @@ private:
     template <typename Change>
     void change_untracked(Change &&change);
     void set_file(FileState file);
+    void take_file(FileState file); // under the lock
+
     void update_saved();
 
     LevelModel _level;
     FileState _file;
-    QHash<QString, LevelModel> _known_files; // each file's level as last read or written
+    // Each file's level as last read or written.
+    QHash<QString, std::shared_ptr<const LevelModel>> _known_files;
     bool _saved = true;
     Stroke _stroke;
     int _stroke_serial = 0;
