@@ -89,7 +89,7 @@ LevelDiff diff_levels(const LevelData &a, const LevelData &b)
 QStringList diff_lines(const LevelDiff &diff)
 {
     QStringList lines;
-    for (const CellChange &change : diff.cells)
+    for (const CellDifference &change : diff.cells)
         lines << QStringLiteral("%1,%2: %3 \u2192 %4")
                      .arg(change.cell.col)
                      .arg(change.cell.row)
@@ -105,7 +105,7 @@ QStringList diff_lines(const LevelDiff &diff)
 QJsonObject diff_json(const QString &a, const QString &b, const LevelDiff &diff)
 {
     QJsonArray cells;
-    for (const CellChange &change : diff.cells)
+    for (const CellDifference &change : diff.cells)
         cells.append(
             QJsonObject{{QStringLiteral("cell"), QJsonArray{change.cell.col, change.cell.row}},
                         {QStringLiteral("old"), kind_name(change.old_kind)},

@@ -28,11 +28,11 @@ QString setting_value_text(LevelSetting setting, qint64 value);
 // beyond the level's width.
 QString kind_name(CellType kind);
 
-struct CellChange {
+struct CellDifference {
     CellPos cell;
     CellType old_kind = EMPTY;
     CellType new_kind = EMPTY;
-    bool operator==(const CellChange &) const = default;
+    bool operator==(const CellDifference &) const = default;
 };
 
 struct SettingChange {
@@ -46,7 +46,7 @@ struct LevelDiff {
     // Row by row, left to right. A cell that is only empty on one side and
     // outside on the other, in a column between the two widths, is the width's
     // change and not listed.
-    std::vector<CellChange> cells;
+    std::vector<CellDifference> cells;
     // In the order of LEVEL_SETTINGS.
     std::vector<SettingChange> settings;
     bool same() const { return cells.empty() && settings.empty(); }
