@@ -1,5 +1,15 @@
 #include "level_document.h"
 
+namespace {
+
+// What Undo calls a stroke: what its press put.
+QString stroke_step_name(CellType painted)
+{
+    return painted == EMPTY ? QStringLiteral("Erase") : QStringLiteral("Paint");
+}
+
+} // namespace
+
 LevelDocument::LevelDocument(QObject *parent) : QObject(parent)
 {
     // A new document holds the fresh level from the start, so the level server's
@@ -160,8 +170,7 @@ bool LevelDocument::press(int col, int row, CellType tool)
     if (!stroke)
         return false;
     _stroke = *stroke;
-    const QString name = stroke->type == EMPTY ? QStringLiteral("Erase") : QStringLiteral("Paint");
-    if (!commit(after, name, false, ++_stroke_serial))
+    if (!commit(after, stroke_step_name(stroke->type), false, ++_stroke_serial))
         set_saved(false); // a refused press still counts as an edit
     if (tally.refused())
         emit placement_refused(tally.kind, tally.placed, tally.wanted);
@@ -178,11 +187,8 @@ bool LevelDocument::drag_to(int col, int row)
     Stroke stroke = _stroke;
     const bool painted = after.drag_step(stroke, col, row, &tally);
     _stroke = stroke;
-    if (painted) {
-        const QString name =
-            stroke.type == EMPTY ? QStringLiteral("Erase") : QStringLiteral("Paint");
-        commit(after, name, false, _stroke_serial);
-    }
+    if (painted)
+        commit(after, stroke_step_name(stroke.type), false, _stroke_serial);
     if (tally.refused())
         emit placement_refused(tally.kind, tally.placed, tally.wanted);
     return painted;
@@ -192,8 +198,7 @@ CellType LevelDocument::toggle_cell(int col, int row, CellType tool)
 {
     LevelModel after = _level;
     const CellType placed = after.toggle_cell(col, row, tool);
-    commit(after, placed == EMPTY ? QStringLiteral("Erase") : QStringLiteral("Paint"), false,
-           ++_stroke_serial);
+    commit(after, stroke_step_name(placed), false, ++_stroke_serial);
     return placed;
 }
 
