@@ -1,5 +1,7 @@
 #pragma once
 
+#include "offscreen_screen.h"
+
 #include <QColor>
 #include <QString>
 #include <QTemporaryDir>
@@ -35,6 +37,21 @@ QByteArray read_file(const QString &path);
 QColor test_tile_colour(int cell);
 // Writes a test tile into `folder` for every kind that has an image, but `left_out`.
 void write_test_tiles(const QString &folder, int left_out = -1);
+
+// Runs a Qt Test class with our environment, on one offscreen screen of
+// `width` × `height` pixels (where no other platform is chosen).
+#define PWK_TEST_MAIN_ON_SCREEN(TestClass, width, height)                                        \
+    int main(int argc, char *argv[])                                                             \
+    {                                                                                            \
+        use_offscreen_screen(QSize(width, height));                                              \
+        prepare_test_environment();                                                              \
+        QApplication app(argc, argv);                                                            \
+        QApplication::setApplicationName(QStringLiteral("PWKEditor"));                           \
+        QApplication::setOrganizationName(QStringLiteral("Harrowmoor"));                         \
+        TestClass tc;                                                                            \
+        QTEST_SET_MAIN_SOURCE_PATH                                                               \
+        return QTest::qExec(&tc, argc, argv);                                                    \
+    }
 
 // Runs a Qt Test class with our environment.
 #define PWK_TEST_MAIN(TestClass)                                                                   \
