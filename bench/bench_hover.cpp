@@ -4,6 +4,7 @@
 #include "level_widget.h"
 #include "prefs.h"
 #include "pwkeditor.h"
+#include "status_lines.h"
 
 #include <QLabel>
 #include <QMouseEvent>

@@ -516,8 +516,15 @@ void TestFeedback::reference_lists_every_key_of_the_tables()
     static const QRegularExpression beyond_f12(QStringLiteral("\\bF(1[3-9]|2[0-9]|3[0-5])\\b"));
     QVERIFY2(!all_lines.contains(beyond_f12), qPrintable(all_lines));
 
-    QCOMPARE(mouse_lines, QStringList{QStringLiteral("Double-click Width \u00b7 Timer \u00b7 Bonus|"
-                                                     "Edit \u203a Edit Level Width/Bonus Timer")});
+    QCOMPARE(mouse_lines,
+             (QStringList{QStringLiteral("Double-click Width \u00b7 Timer \u00b7 Bonus|"
+                                         "Edit \u203a Edit Level Width/Bonus Timer"),
+                          QStringLiteral("Double-click the tool|Help \u203a Keyboard Shortcuts"),
+                          QStringLiteral("Click the problem count|Edit \u203a Show Problems"),
+                          QStringLiteral("Double-click what the device has|"
+                                         "Help \u203a Testing Help"),
+                          QStringLiteral("Hover over an item|"
+                                         "What it is, and its whole text when cut short")}));
 }
 
 // The README's keyboard table, between its two marker comments, says what the

@@ -147,8 +147,8 @@ void TestLevelStatus::open_text(const QString &name, const QString &text)
 void TestLevelStatus::limits_follow_the_level()
 {
     QCOMPARE(limits(), QStringLiteral("Width 29 \u00b7 Timer 3:00 \u00b7 Bonus 100"));
-    // The item stands among the permanent ones, at the right of the bar.
-    QCOMPARE(_editor->_status_level->parentWidget(), _editor->statusBar());
+    // The item stands in the status bar.
+    QVERIFY(_editor->statusBar()->isAncestorOf(_editor->_status_level));
     QVERIFY(_editor->_status_level->isVisible());
 
     // The Level Limits dialog, filled in and Done.

@@ -46,7 +46,10 @@ private slots:
     void no_network_is_told_in_red();
 
 private:
-    QString status() const { return editor->_status_play_test->text(); }
+    // The whole story, which the receipt's tooltip tells.
+    QString status() const { return editor->_status_play_test->details(); }
+    // What the receipt shows in the status bar.
+    QString receipt() const { return editor->_status_play_test->text(); }
     quint16 serve_on_loopback();
 };
 
@@ -78,6 +81,8 @@ void TestPlayTestStatus::a_fetch_and_an_edit_move_the_receipt()
     const quint16 port = serve_on_loopback();
     QVERIFY(port != 0);
     QCOMPARE(status(), QStringLiteral("Serving on 192.168.1.23:%1").arg(port));
+    QCOMPARE(receipt(), QStringLiteral("\u25cb Device: not fetched yet"));
+    QVERIFY(editor->_status_play_test->toolTip().startsWith(status() + u'\n'));
     QCOMPARE(editor->_status_play_test->palette().color(QPalette::WindowText),
              editor->statusBar()->palette().color(QPalette::WindowText));
 
@@ -86,12 +91,15 @@ void TestPlayTestStatus::a_fetch_and_an_edit_move_the_receipt()
     QVERIFY(answer.body.startsWith("          "));
     QTRY_VERIFY2(line(QStringLiteral("127.0.0.1 has this level (fetched ")).match(status()).hasMatch(),
                  qPrintable(status()));
+    QCOMPARE(receipt(), QStringLiteral("\u2713 Device: up to date"));
 
     editor->document().toggle_cell(3, 3, GRASS);
     QVERIFY2(line(QStringLiteral("127.0.0.1 has an older version: 1 change since (fetched "))
                  .match(status())
                  .hasMatch(),
              qPrintable(status()));
+    QCOMPARE(receipt(), QStringLiteral("\u21bb Device: 1 change behind"));
+    QVERIFY(editor->_status_play_test->toolTip().startsWith(status() + u'\n'));
     editor->document().toggle_cell(4, 3, GRASS);
     editor->document().undo_stack().undo();
     QVERIFY2(line(QStringLiteral("127.0.0.1 has an older version: 3 changes since (fetched "))
@@ -147,6 +155,7 @@ void TestPlayTestStatus::a_recent_level_fetched_is_named()
     QCOMPARE(parse_answer(exchange(port, get("/recentlevel?key=caves.txt"))).body,
              QByteArray("level\n"));
     QTRY_COMPARE(status(), QStringLiteral("127.0.0.1 fetched the recent level caves.txt"));
+    QCOMPARE(receipt(), QStringLiteral("\u2713 Device: caves.txt"));
 }
 
 void TestPlayTestStatus::the_server_never_waits_for_the_window()
@@ -185,6 +194,7 @@ void TestPlayTestStatus::busy_port_is_told_in_red()
     QVERIFY(!editor->_http_server);
 
     QCOMPARE(status(), QStringLiteral("Not serving: port %1 is in use").arg(options.port));
+    QCOMPARE(receipt(), QStringLiteral("\u2717 Not serving"));
     QCOMPARE(editor->_status_play_test->palette().color(QPalette::WindowText),
              negative_colour(editor->statusBar()->palette()));
 
@@ -213,6 +223,7 @@ void TestPlayTestStatus::no_network_is_told_in_red()
     serve_on_loopback();
     editor->_status_play_test->set_address_probe([] { return QStringLiteral("127.0.0.1"); });
     QCOMPARE(status(), QStringLiteral("No network: the device cannot reach this computer"));
+    QCOMPARE(receipt(), QStringLiteral("\u2717 No network"));
     QCOMPARE(editor->_status_play_test->palette().color(QPalette::WindowText),
              negative_colour(editor->statusBar()->palette()));
     editor->_action_testing_help();

@@ -56,52 +56,67 @@ void TestPlayTestText::status_line_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("bad");
     QTest::addColumn<bool>("ages");
+    // What the status bar's receipt shows; the line above is its tooltip.
+    QTest::addColumn<QString>("receipt");
 
-    QTest::newRow("serving") << serving() << "Serving on 192.168.1.23:8000" << false << false;
+    QTest::newRow("serving") << serving() << "Serving on 192.168.1.23:8000" << false << false
+        << "\u25cb Device: not fetched yet";
     PlayTestFacts other_port = serving(QStringLiteral("10.0.0.12"));
     other_port.port = 41234;
     QTest::newRow("serving on another port") << other_port << "Serving on 10.0.0.12:41234" << false
-                                             << false;
+                                             << false
+        << "\u25cb Device: not fetched yet";
     QTest::newRow("no network") << serving(QStringLiteral("127.0.0.1"))
                                 << "No network: the device cannot reach this computer" << true
-                                << false;
+                                << false
+        << "\u2717 No network";
     QTest::newRow("no address at all") << serving(QString())
                                        << "No network: the device cannot reach this computer"
-                                       << true << false;
+                                       << true << false
+        << "\u2717 No network";
     QTest::newRow("port in use") << not_serving(Server::PortInUse)
-                                 << "Not serving: port 8000 is in use" << true << false;
+                                 << "Not serving: port 8000 is in use" << true << false
+        << "\u2717 Not serving";
     QTest::newRow("port in use, no network either")
         << not_serving(Server::PortInUse, QStringLiteral("127.0.0.1"))
-        << "Not serving: port 8000 is in use" << true << false;
+        << "Not serving: port 8000 is in use" << true << false
+        << "\u2717 Not serving";
     QTest::newRow("port not permitted") << not_serving(Server::PortNotPermitted)
                                         << "Not serving: port 8000 is not permitted" << true
-                                        << false;
+                                        << false
+        << "\u2717 Not serving";
     PlayTestFacts failed = not_serving(Server::Failed);
     failed.failure = QStringLiteral("Too many open files");
-    QTest::newRow("other failure") << failed << "Not serving: Too many open files" << true << false;
+    QTest::newRow("other failure") << failed << "Not serving: Too many open files" << true << false
+        << "\u2717 Not serving";
 
     QTest::newRow("has this level") << fetched_level(0, 4300ms)
                                     << "192.168.1.40 has this level (fetched 4 s ago)" << false
-                                    << true;
+                                    << true
+        << "\u2713 Device: up to date";
     QTest::newRow("one change since")
         << fetched_level(1, 0ms)
-        << "192.168.1.40 has an older version: 1 change since (fetched 0 s ago)" << false << true;
+        << "192.168.1.40 has an older version: 1 change since (fetched 0 s ago)" << false << true
+        << "\u21bb Device: 1 change behind";
     QTest::newRow("older version")
         << fetched_level(3, 150s)
         << "192.168.1.40 has an older version: 3 changes since (fetched 2 min ago)" << false
-        << true;
+        << true
+        << "\u21bb Device: 3 changes behind";
     // Only this computer can have fetched it, and it did.
     PlayTestFacts local = fetched_level(0, 59s, QStringLiteral("127.0.0.1"));
     local.peer = QStringLiteral("127.0.0.1");
     QTest::newRow("fetched over loopback, no network")
-        << local << "127.0.0.1 has this level (fetched 59 s ago)" << false << true;
+        << local << "127.0.0.1 has this level (fetched 59 s ago)" << false << true
+        << "\u2713 Device: up to date";
     PlayTestFacts recent = serving();
     recent.fetched = Fetched::RecentLevel;
     recent.peer = QStringLiteral("192.168.1.40");
     recent.recent_name = QStringLiteral("caves.txt");
     recent.age = 2h;
     QTest::newRow("recent level") << recent << "192.168.1.40 fetched the recent level caves.txt"
-                                  << false << false;
+                                  << false << false
+        << "\u2713 Device: caves.txt";
 }
 
 void TestPlayTestText::status_line()
@@ -110,7 +125,9 @@ void TestPlayTestText::status_line()
     QFETCH(QString, text);
     QFETCH(bool, bad);
     QFETCH(bool, ages);
+    QFETCH(QString, receipt);
     QCOMPARE(play_test_text(facts), text);
+    QCOMPARE(play_test_short_text(facts), receipt);
     QCOMPARE(play_test_is_bad(facts), bad);
     QCOMPARE(play_test_shows_age(facts), ages);
 }

@@ -6,9 +6,14 @@
 #include "editor_fixture.h"
 #include "level_widget.h"
 #include "prefs.h"
+#include "keyboard_reference.h"
 #include "screen_fitter.h"
+#include "status_lines.h"
 
 #include <QAction>
+#include <QDialogButtonBox>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -104,11 +109,14 @@ private slots:
     void size_commands_say_it_each_time();
     void fit_to_screen_is_remembered_apart_from_the_size();
     void a_grown_window_stays_on_its_screen();
+    void keyboard_reference_fits_the_screen_data();
+    void keyboard_reference_fits_the_screen();
 
 private:
     // A window shown on the screen of that size, `offset` from its top left.
     PWKEditor &show_editor(int stored, QSize screen, QPoint offset = QPoint(0, 0));
-    QString message() const { return _editor->statusBar()->currentMessage(); }
+    // What the status bar says while a smaller size than the one chosen is shown.
+    QString message() const { return _editor->_status_size->text(); }
 
     std::unique_ptr<TempSettingsStore> _store;
     std::unique_ptr<PWKEditor> _editor;
@@ -157,18 +165,19 @@ void TestScreenFit::opens_at_the_size_that_fits_data()
     const QString large = QStringLiteral("Use Large Window Size");
     const QString normal = QStringLiteral("Use Normal Window Size");
     const QString small = QStringLiteral("Use Small Window Size");
-    QTest::newRow("1366x768 Large") << QSize(1366, 768) << 40 << 20 << small
+    // The entry chosen stays checked; the status bar says what is shown instead.
+    QTest::newRow("1366x768 Large") << QSize(1366, 768) << 40 << 20 << large
                                     << "Large does not fit this screen: showing Small" << false;
-    QTest::newRow("1280x720 Normal") << QSize(1280, 720) << 30 << 20 << small
+    QTest::newRow("1280x720 Normal") << QSize(1280, 720) << 30 << 20 << normal
                                      << "Normal does not fit this screen: showing Small" << false;
-    QTest::newRow("1920x1080 Large") << QSize(1920, 1080) << 40 << 30 << normal
+    QTest::newRow("1920x1080 Large") << QSize(1920, 1080) << 40 << 30 << large
                                      << "Large does not fit this screen: showing Normal" << false;
     QTest::newRow("2560x1440 Large") << QSize(2560, 1440) << 40 << 40 << large << "" << false;
     QTest::newRow("1366x768 Small") << QSize(1366, 768) << 20 << 20 << small << "" << false;
     // The width decides on these: 17 and 13 are the largest whose 58 columns fit.
-    QTest::newRow("1024x768 Small") << QSize(1024, 768) << 20 << 17 << ""
+    QTest::newRow("1024x768 Small") << QSize(1024, 768) << 20 << 17 << small
                                     << "Small does not fit this screen: showing 17 px" << false;
-    QTest::newRow("800x600 Large") << QSize(800, 600) << 40 << 13 << ""
+    QTest::newRow("800x600 Large") << QSize(800, 600) << 40 << 13 << large
                                    << "Large does not fit this screen: showing 13 px" << false;
     // The height decides, with the window system's frame of 2 pixels a side:
     // without it 22 would seem to fit.
@@ -243,11 +252,10 @@ void TestScreenFit::follows_the_window_to_another_screen()
     e.move(screen_rect(QSize(1920, 1080)).topLeft() + QPoint(10, 10));
     QTRY_COMPARE(e.cell_size(), 30);
     QCOMPARE(message(), QStringLiteral("Large does not fit this screen: showing Normal"));
-    // Fitted again on the same screen, it changes nothing and says nothing more.
-    e.statusBar()->clearMessage();
+    // Fitted again on the same screen, it changes nothing and still says it.
     e._update_window_size();
     QCOMPARE(e.cell_size(), 30);
-    QCOMPARE(message(), QString());
+    QCOMPARE(message(), QStringLiteral("Large does not fit this screen: showing Normal"));
 }
 
 void TestScreenFit::size_commands_say_it_each_time()
@@ -259,12 +267,12 @@ void TestScreenFit::size_commands_say_it_each_time()
     QCOMPARE(prefs::get_cell_size(), 40);
     QCOMPARE(e.cell_size(), 20);
     QCOMPARE(message(), QStringLiteral("Large does not fit this screen: showing Small"));
-    QCOMPARE(checked_sizes(e), QStringList{"Use Small Window Size"});
+    QCOMPARE(checked_sizes(e), QStringList{"Use Large Window Size"});
 
-    // Asked again, it is said again.
-    e.statusBar()->clearMessage();
+    // Asked again, it is still said.
     size_entry(e, QStringLiteral("Use Large Window Size"))->trigger();
     QCOMPARE(message(), QStringLiteral("Large does not fit this screen: showing Small"));
+    QCOMPARE(checked_sizes(e), QStringList{"Use Large Window Size"});
 
     size_entry(e, QStringLiteral("Use Small Window Size"))->trigger();
     QCOMPARE(prefs::get_cell_size(), 20);
@@ -303,18 +311,70 @@ void TestScreenFit::fit_to_screen_is_remembered_apart_from_the_size()
     QVERIFY(!prefs::get_keys().contains(QStringLiteral("editor-size-fit")));
     QCOMPARE(prefs::get_cell_size(), 30);
     QCOMPARE(_editor->cell_size(), 20);
-    QCOMPARE(checked_sizes(*_editor), QStringList{"Use Small Window Size"});
+    QCOMPARE(checked_sizes(*_editor), QStringList{"Use Normal Window Size"});
 }
 
 void TestScreenFit::a_grown_window_stays_on_its_screen()
 {
     const QSize screen(1920, 1080);
-    PWKEditor &e = show_editor(20, screen, QPoint(700, 600));
-    QCOMPARE(e.frameGeometry().topLeft(), screen_rect(screen).topLeft() + QPoint(700, 600));
+    PWKEditor &e = show_editor(20, screen, QPoint(700, 560));
+    QCOMPARE(e.frameGeometry().topLeft(), screen_rect(screen).topLeft() + QPoint(700, 560));
     size_entry(e, QStringLiteral("Use Normal Window Size"))->trigger();
     QCOMPARE(e.cell_size(), 30);
     QTRY_VERIFY2(screen_rect(screen).contains(e.frameGeometry()),
                  qPrintable(QStringLiteral("%1,%2").arg(e.frameGeometry().x()).arg(e.frameGeometry().y())));
+}
+
+// Help › Keyboard Shortcuts on a low screen: the dialog stays within the
+// screen's free area, its Close button in it, and its lists scroll instead.
+void TestScreenFit::keyboard_reference_fits_the_screen_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::newRow("1280x720") << QSize(1280, 720);
+    QTest::newRow("800x600") << QSize(800, 600);
+    QTest::newRow("2560x1440") << QSize(2560, 1440);
+}
+
+void TestScreenFit::keyboard_reference_fits_the_screen()
+{
+    QFETCH(QSize, screen);
+    PWKEditor &e = show_editor(20, screen);
+    auto seam = std::make_unique<ScriptedDialogs>();
+    ScriptedDialogs *dialogs = seam.get();
+    e.set_dialog_seam(std::move(seam));
+    QRect frame;
+    QRect close;
+    int scroll_range = -1;
+    dialogs->dialog_scripts << [&](QDialog &dialog) {
+        dialog.show();
+        if (!QTest::qWaitForWindowExposed(&dialog))
+            return int(QDialog::Rejected);
+        QCoreApplication::processEvents();
+        frame = dialog.frameGeometry();
+        const auto *buttons = dialog.findChild<QDialogButtonBox *>();
+        if (buttons)
+            close = QRect(buttons->mapTo(&dialog, QPoint(0, 0)) + dialog.geometry().topLeft(),
+                          buttons->size());
+        if (const auto *area = dialog.findChild<QScrollArea *>())
+            scroll_range = area->verticalScrollBar()->maximum();
+        return int(QDialog::Rejected);
+    };
+    QAction *entry = nullptr;
+    for (QAction *menu : e.menuBar()->actions())
+        if (menu->text() == u"Help")
+            entry = menu->menu()->actions().constLast();
+    QVERIFY(entry);
+    QCOMPARE(entry->text(), QStringLiteral("Keyboard Shortcuts"));
+    entry->trigger();
+    QCOMPARE(dialogs->asked.size(), 1);
+    const QRect area = e.screen()->availableGeometry();
+    QVERIFY2(area.contains(frame), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                  .arg(frame.x()).arg(frame.y())
+                                                  .arg(frame.width()).arg(frame.height())));
+    QVERIFY(!close.isEmpty());
+    QVERIFY(area.contains(close));
+    // The lists are one page that scrolls, whatever room the screen gives.
+    QVERIFY(scroll_range > 0);
 }
 
 int main(int argc, char *argv[])

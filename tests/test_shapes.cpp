@@ -8,6 +8,7 @@
 #include "level_server.h"
 #include "level_text.h"
 #include "level_widget.h"
+#include "status_lines.h"
 #include "prefs.h"
 #include "pwkeditor.h"
 #include "raw_client.h"

@@ -10,12 +10,14 @@
 #include "level_server.h"
 #include "level_text.h"
 #include "level_widget.h"
+#include "status_lines.h"
 #include "palette.h"
 #include "prefs.h"
 #include "pwkeditor.h"
 #include "raw_client.h"
 #include "scripted_dialogs.h"
 #include "test_support.h"
+#include "window_input.h"
 
 #include <QClipboard>
 #include <QLabel>

@@ -56,6 +56,27 @@ QString play_test_text(const PlayTestFacts &facts)
     return QStringLiteral("Serving on %1:%2").arg(facts.address).arg(facts.port);
 }
 
+QString play_test_short_text(const PlayTestFacts &facts)
+{
+    if (!facts.serving())
+        return QStringLiteral("\u2717 Not serving");
+    switch (facts.fetched) {
+    case PlayTestFacts::Fetched::Level:
+        if (facts.changes_since == 0)
+            return QStringLiteral("\u2713 Device: up to date");
+        return QStringLiteral("\u21bb Device: %1 %2 behind")
+            .arg(facts.changes_since)
+            .arg(facts.changes_since == 1 ? QStringLiteral("change") : QStringLiteral("changes"));
+    case PlayTestFacts::Fetched::RecentLevel:
+        return QStringLiteral("\u2713 Device: %1").arg(facts.recent_name);
+    case PlayTestFacts::Fetched::Nothing:
+        break;
+    }
+    if (!facts.has_network())
+        return QStringLiteral("\u2717 No network");
+    return QStringLiteral("\u25cb Device: not fetched yet");
+}
+
 bool play_test_is_bad(const PlayTestFacts &facts)
 {
     return !facts.serving() || (facts.fetched == PlayTestFacts::Fetched::Nothing && !facts.has_network());

@@ -24,9 +24,13 @@ struct PlayTestFacts {
     bool has_network() const;
 };
 
-// One line for the status bar: "Serving on 192.168.1.23:8000", "192.168.1.40
+// The whole story in one line: "Serving on 192.168.1.23:8000", "192.168.1.40
 // has this level (fetched 4 s ago)", "Not serving: port 8000 is in use" ...
 QString play_test_text(const PlayTestFacts &facts);
+// What the status bar's receipt shows, a mark and a few words: "✓ Device: up
+// to date", "↻ Device: 3 changes behind", "✗ Not serving" ...; the line above
+// tells the rest.
+QString play_test_short_text(const PlayTestFacts &facts);
 // Whether that line tells of something wrong: no server, no network.
 bool play_test_is_bad(const PlayTestFacts &facts);
 // Whether the line shows an age that goes stale.

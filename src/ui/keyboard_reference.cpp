@@ -11,8 +11,13 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
+#include <QScrollArea>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -56,6 +61,10 @@ struct Gesture {
 };
 constexpr Gesture STATUS_BAR_GESTURES[] = {
     {"Double-click Width \u00b7 Timer \u00b7 Bonus", "Edit \u203a Edit Level Width/Bonus Timer"},
+    {"Double-click the tool", "Help \u203a Keyboard Shortcuts"},
+    {"Click the problem count", "Edit \u203a Show Problems"},
+    {"Double-click what the device has", "Help \u203a Testing Help"},
+    {"Hover over an item", "What it is, and its whole text when cut short"},
 };
 
 // Versions of the current file and a change of it on disk.
@@ -67,13 +76,21 @@ constexpr Gesture FILE_GESTURES[] = {
     {"Keep Mine on the bar above the grid", "Keeps yours; Save writes it over the file"},
 };
 
-// A list as tall as its rows, so it takes no room from the lists above.
+// A list as tall as its rows, those under an open item included. Every row
+// is as tall as the tallest top-level one: the tiles make them alike.
 void fit_height_to_rows(QTreeWidget *tree)
 {
-    int rows = 0;
+    int row = 0;
     for (int i = 0; i < tree->topLevelItemCount(); ++i)
-        rows += tree->sizeHintForRow(i);
-    tree->setFixedHeight(tree->header()->sizeHint().height() + rows + 2 * tree->frameWidth());
+        row = std::max(row, tree->sizeHintForRow(i));
+    int rows = 0;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        const QTreeWidgetItem *parent = (*it)->parent();
+        if (!parent || parent->isExpanded())
+            ++rows;
+    }
+    tree->setFixedHeight(tree->header()->sizeHint().height() + rows * row
+                         + 2 * tree->frameWidth());
 }
 
 // F13 and beyond are on no ordinary keyboard: platforms bind them as stand-ins
@@ -117,16 +134,24 @@ KeyboardReferenceDialog::KeyboardReferenceDialog(const QMenuBar *menus, QWidget 
     : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Keyboard Shortcuts"));
-    auto *layout = new QVBoxLayout(this);
+    // The lists scroll as one page, the Close button stays below them: on a
+    // low screen the dialog is cut to its free area, never the button.
+    auto *outer = new QVBoxLayout(this);
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *page = new QWidget(scroll);
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
 
     auto *intro = new QLabel(
         QStringLiteral("Tool keys act on the canvas when a key is released; Shift makes no "
                        "difference. A key with several tools steps to the next one each time."),
-        this);
+        page);
     intro->setWordWrap(true);
     layout->addWidget(intro);
 
-    _tool_keys = make_tree(QStringLiteral("Key"), QStringLiteral("Tool"), this);
+    _tool_keys = make_tree(QStringLiteral("Key"), QStringLiteral("Tool"), page);
     _tool_keys->setRootIsDecorated(true);
     _tool_keys->addTopLevelItem(new QTreeWidgetItem(
         {QStringLiteral("Space / Tab"),
@@ -145,43 +170,61 @@ KeyboardReferenceDialog::KeyboardReferenceDialog(const QMenuBar *menus, QWidget 
             group->addChild(tool_item(tool));
         _tool_keys->addTopLevelItem(group);
     }
-    _tool_keys->expandAll();
-    layout->addWidget(_tool_keys, 3);
+    // Shut, the keys are a list of 22 lines; a key's tools open under it.
+    layout->addWidget(_tool_keys);
 
-    _menu_keys = make_tree(QStringLiteral("Shortcut"), QStringLiteral("Menu entry"), this);
+    _menu_keys = make_tree(QStringLiteral("Shortcut"), QStringLiteral("Menu entry"), page);
     if (menus)
         for (QAction *action : menus->actions())
             if (action->menu())
                 add_menu_shortcuts(_menu_keys, action->menu(), action->text());
-    layout->addWidget(_menu_keys, 1);
+    layout->addWidget(_menu_keys);
 
-    _mouse = make_tree(QStringLiteral("Mouse on the grid"), QStringLiteral("What it does"), this);
+    _mouse = make_tree(QStringLiteral("Mouse on the grid"), QStringLiteral("What it does"), page);
     for (const GestureHelp &help : gesture_reference(QKeySequence::NativeText))
         _mouse->addTopLevelItem(new QTreeWidgetItem({help.gesture, help.action}));
-    layout->addWidget(_mouse, 1);
+    layout->addWidget(_mouse);
 
     _status_bar_mouse =
-        make_tree(QStringLiteral("Mouse on the status bar"), QStringLiteral("What it does"), this);
+        make_tree(QStringLiteral("Mouse on the status bar"), QStringLiteral("What it does"), page);
     for (const Gesture &gesture : STATUS_BAR_GESTURES)
         _status_bar_mouse->addTopLevelItem(new QTreeWidgetItem(
             {QString::fromUtf8(gesture.gesture), QString::fromUtf8(gesture.action)}));
-    // As tall as its rows, so it takes no room from the lists above.
-    _status_bar_mouse->setFixedHeight(
-        _status_bar_mouse->header()->sizeHint().height()
-        + _status_bar_mouse->sizeHintForRow(0) * _status_bar_mouse->topLevelItemCount()
-        + 2 * _status_bar_mouse->frameWidth());
     layout->addWidget(_status_bar_mouse);
 
     _file_changes =
-        make_tree(QStringLiteral("Versions and changes on disk"), QStringLiteral("What it does"), this);
+        make_tree(QStringLiteral("Versions and changes on disk"), QStringLiteral("What it does"), page);
     for (const Gesture &gesture : FILE_GESTURES)
         _file_changes->addTopLevelItem(new QTreeWidgetItem(
             {QString::fromUtf8(gesture.gesture), QString::fromUtf8(gesture.action)}));
-    fit_height_to_rows(_file_changes);
     layout->addWidget(_file_changes);
+
+    // Each list as tall as its rows, opening or shutting a key's tools included,
+    // so the page scrolls and no list scrolls within it.
+    for (QTreeWidget *tree : {_tool_keys, _menu_keys, _mouse, _status_bar_mouse, _file_changes}) {
+        tree->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        fit_height_to_rows(tree);
+        connect(tree, &QTreeWidget::itemExpanded, tree, [tree] { fit_height_to_rows(tree); });
+        connect(tree, &QTreeWidget::itemCollapsed, tree, [tree] { fit_height_to_rows(tree); });
+    }
+    layout->addStretch(1);
+    scroll->setWidget(page);
+    outer->addWidget(scroll, 1);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(buttons);
-    resize(560, 760);
+    outer->addWidget(buttons);
+    fit_to_screen();
+}
+
+void KeyboardReferenceDialog::fit_to_screen()
+{
+    QSize size(560, 760);
+    const QScreen *screen = parentWidget() ? parentWidget()->screen() : this->screen();
+    if (screen) {
+        // The window system's frame and title bar come on top, unknown until shown.
+        const QSize free = screen->availableGeometry().size() - QSize(16, 48);
+        size = size.boundedTo(free);
+    }
+    resize(size);
 }

@@ -32,6 +32,9 @@ public:
     QTreeWidget *file_changes() const { return _file_changes; }
 
 private:
+    // At most the free area of the screen the editor is on.
+    void fit_to_screen();
+
     QTreeWidget *_mouse = nullptr;
     QTreeWidget *_tool_keys = nullptr;
     QTreeWidget *_menu_keys = nullptr;

@@ -5,8 +5,9 @@
 #include "status_colours.h"
 
 #include <QEvent>
+
+#include <algorithm>
 #include <QHBoxLayout>
-#include <QMouseEvent>
 
 namespace {
 
@@ -24,27 +25,19 @@ constexpr std::array<CounterKind, 3> COUNTERS{{
 
 } // namespace
 
-LevelLimitsItem::LevelLimitsItem(QWidget *parent) : QLabel(parent)
+LevelLimitsItem::LevelLimitsItem(QWidget *parent) : StatusText(parent)
 {
     // A role rather than a colour, so a change of theme carries over.
     setForegroundRole(QPalette::Link);
     setToolTip(QStringLiteral("The level's width, bonus timer and survival bonus. "
                               "Double-click to change them."));
+    keep_room_for(level_limits_text(58, 59, 59, 1500));
+    connect(this, &StatusText::double_clicked, this, &LevelLimitsItem::activated);
 }
 
 void LevelLimitsItem::show_limits(int width, int minutes, int seconds, int bonus)
 {
     setText(level_limits_text(width, minutes, seconds, bonus));
-}
-
-void LevelLimitsItem::mouseDoubleClickEvent(QMouseEvent *event)
-{
-    if (event->button() != Qt::LeftButton) {
-        QLabel::mouseDoubleClickEvent(event);
-        return;
-    }
-    event->accept();
-    emit activated();
 }
 
 PlacementCounters::PlacementCounters(QWidget *parent) : QWidget(parent)
@@ -58,8 +51,14 @@ PlacementCounters::PlacementCounters(QWidget *parent) : QWidget(parent)
         _counters[i] = new QLabel(this);
         layout->addWidget(_counters[i]);
     }
+    // The room kept for the widest counts stays after the text, not between its parts.
+    layout->addStretch(1);
     setToolTip(QStringLiteral(
-        "Placed and allowed. Moving pieces are moving bricks, moving candies and 4x multipliers."));
+        "Bunnies, crates and moving pieces placed, and how many the game allows. Moving pieces "
+        "are moving bricks, moving candies and 4x multipliers. In red: at the limit, a click "
+        "places no more."));
+    show_counts(MAX_BUNNIES, MAX_CRATES, MAX_MOVING_BRICKS);
+    _room = layout->sizeHint().width();
     show_counts(0, 0, 0);
 }
 
@@ -77,6 +76,12 @@ void PlacementCounters::show_counts(int bunnies, int crates, int moving)
     }
     if (recolour)
         colour_counters();
+}
+
+QSize PlacementCounters::sizeHint() const
+{
+    const QSize natural = QWidget::sizeHint();
+    return {std::max(_room, natural.width()), natural.height()};
 }
 
 QString PlacementCounters::text() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "status_lines.h"
+
 #include <QLabel>
 #include <QWidget>
 
@@ -9,7 +11,7 @@
 
 // "Width 29 · Timer 3:00 · Bonus 100" in the link colour, for it can be
 // double-clicked: that asks for the level limits dialog.
-class LevelLimitsItem : public QLabel {
+class LevelLimitsItem : public StatusText {
     Q_OBJECT
 public:
     explicit LevelLimitsItem(QWidget *parent = nullptr);
@@ -17,9 +19,6 @@ public:
 
 signals:
     void activated();
-
-protected:
-    void mouseDoubleClickEvent(QMouseEvent *event) override;
 };
 
 // The placement counters against their limits, "Bunnies 3/50 · Crates 0/50 ·
@@ -33,6 +32,8 @@ public:
 
     // As it reads, separators included.
     QString text() const;
+    // The room the widest counts take, so the items beside it never move.
+    QSize sizeHint() const override;
     enum Counter { Bunnies, Crates, Moving };
     const QLabel *counter(Counter which) const { return _counters[which]; }
 
@@ -44,4 +45,5 @@ private:
 
     std::array<QLabel *, 3> _counters{};
     std::array<bool, 3> _at_limit{};
+    int _room = 0;
 };

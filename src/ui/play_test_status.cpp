@@ -35,10 +35,11 @@ QString hint(const PlayTestFacts &facts)
 
 PlayTestStatus::PlayTestStatus(const LevelDocument &document, std::function<QString()> probe,
                                QWidget *parent)
-    : QLabel(parent), _document(document), _probe(std::move(probe))
+    : StatusText(parent), _document(document), _probe(std::move(probe))
 {
-    // The bar's last item: a little room before the window's edge.
-    setContentsMargins(0, 0, 6, 0);
+    // Room for the usual lines; a longer one (a recent level's name) is cut
+    // short, whole in the tooltip.
+    keep_room_for(QStringLiteral("\u21bb Device: 99 changes behind"));
     _age_tick.setSingleShot(true);
     connect(&_age_tick, &QTimer::timeout, this, &PlayTestStatus::refresh);
     _address_tick.setInterval(ADDRESS_RECHECK);
@@ -132,14 +133,16 @@ void PlayTestStatus::refresh()
         _facts.changes_since = 0;
     _facts.age = duration_cast<milliseconds>(steady_clock::now() - _fetched_at);
 
-    const QString text = play_test_text(_facts);
-    if (text != this->text()) {
-        setText(text);
+    const QString details = play_test_text(_facts);
+    if (details != _details) {
+        _details = details;
+        setText(play_test_short_text(_facts));
         QPalette colours = parentWidget() ? parentWidget()->palette() : palette();
         if (play_test_is_bad(_facts))
             colours.setColor(QPalette::WindowText, negative_colour(colours));
         setPalette(colours);
-        setToolTip(hint(_facts));
+        setToolTip(details + u'\n' + hint(_facts)
+                   + QStringLiteral("\nDouble-click for Help \u203a Testing Help."));
     }
     if (play_test_shows_age(_facts))
         _age_tick.start(until_age_text_changes(_facts.age));

@@ -2,8 +2,8 @@
 
 #include "level_server.h"
 #include "play_test_text.h"
+#include "status_lines.h"
 
-#include <QLabel>
 #include <QTimer>
 
 #include <chrono>
@@ -11,10 +11,12 @@
 
 class LevelDocument;
 
-// The status bar's word on play-testing: where the level is served, which
-// device fetched it and whether it has fetched the latest changes, or why the
-// device cannot fetch it. Ages stay current while shown.
-class PlayTestStatus : public QLabel {
+// The status bar's word on play-testing, short ("✓ Device: up to date"), with
+// the whole story in its tooltip: where the level is served, which device
+// fetched it and whether it has fetched the latest changes, or why the device
+// cannot fetch it. Ages stay current while shown. A double-click asks for
+// Help › Testing Help.
+class PlayTestStatus : public StatusText {
     Q_OBJECT
 public:
     // `probe` gives this computer's IPv4 address, a loopback one without a network.
@@ -35,6 +37,8 @@ public:
     PlayTestFacts current_facts();
     // The facts as last gathered.
     const PlayTestFacts &facts() const { return _facts; }
+    // The whole story, as the tooltip begins: "192.168.1.40 has this level (fetched 4 s ago)".
+    const QString &details() const { return _details; }
     void set_address_probe(std::function<QString()> probe);
 
 private:
@@ -44,6 +48,7 @@ private:
     const LevelDocument &_document;
     std::function<QString()> _probe;
     PlayTestFacts _facts;
+    QString _details;
     quint64 _revision_fetched = 0;
     QByteArray _text_fetched;
     std::chrono::steady_clock::time_point _fetched_at;

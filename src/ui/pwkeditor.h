@@ -36,6 +36,8 @@ class QMouseEvent;
 class QKeyEvent;
 class QTimer;
 class ScreenFitter;
+class StatusLines;
+class StatusText;
 class LevelLimitsItem;
 class PlacementCounters;
 
@@ -140,6 +142,11 @@ public:
     void _action_save();
     void _action_save_as();
     void _action_quit();
+    // File › New: a fresh level with no file, once unsaved changes may go.
+    void _action_new();
+    // Asks "You have unsaved changes. " + `question` when the level is unsaved;
+    // true when there is nothing to lose or the answer is Yes.
+    bool _may_drop_changes(const QString &question);
     void _action_small_size();
     void _action_normal_size();
     void _action_large_size();
@@ -221,9 +228,11 @@ public:
 
     // --- Feedback: status bar, title, palette tooltips, keyboard reference, problem cells.
 public:
-    QLabel *_status_cell = nullptr;    // "col, row" under the pointer, empty off the grid
-    QLabel *_status_tool = nullptr;    // "Brick — b"
-    QLabel *_status_problem = nullptr; // what the refused save objected to
+    StatusLines *_status_lines = nullptr; // the status bar: notes above, items below
+    StatusText *_status_cell = nullptr;    // "col, row" under the pointer, empty off the grid
+    StatusText *_status_tool = nullptr;    // "Brick — b"
+    StatusText *_status_problem = nullptr; // what the refused save objected to
+    StatusText *_status_size = nullptr;    // a smaller size than the one chosen is shown
     PlacementCounters *_status_counts = nullptr; // the placement counters against their limits
     LevelLimitsItem *_status_level = nullptr;      // width, timer and bonus; double-click edits them
     QAction *_edit_width_action = nullptr;
@@ -256,7 +265,7 @@ signals:
 public:
     // What a press, drag and release on the grid do; the handlers above hand them on.
     CanvasGestures *_gestures = nullptr;
-    QLabel *_status_gesture = nullptr; // a shape's size, a modifier's hint, a limit reached
+    StatusText *_status_gesture = nullptr; // a shape's size, a modifier's hint, a limit reached
     void _build_gestures();
     void _action_replace_all();
 

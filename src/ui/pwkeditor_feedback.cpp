@@ -14,6 +14,7 @@
 #include "problems_panel.h"
 #include "screen_fitter.h"
 #include "status_colours.h"
+#include "status_lines.h"
 #include "tool_names.h"
 
 #include <QFileInfo>
@@ -30,70 +31,62 @@ namespace {
 
 const QString APP_TITLE = QStringLiteral("Plumwick Level Editor");
 
-// A status bar hides its other items for a message only while it is visible:
-// a message given before the window shows would be drawn over them. This
-// gives it once the bar has shown.
-class MessageWhenShown : public QObject {
-public:
-    MessageWhenShown(QStatusBar *bar, const QString &text, int milliseconds)
-        : QObject(bar), _text(text), _milliseconds(milliseconds)
-    {
-        bar->installEventFilter(this);
+// The widest caption a tool can have, so the tool's item keeps one width.
+QString widest_tool_caption(const QFontMetrics &metrics)
+{
+    QString widest;
+    for (int tool = 0; tool < PALETTE_SIZE; ++tool) {
+        const QString caption = tool_caption(CellType(tool));
+        if (metrics.horizontalAdvance(caption) > metrics.horizontalAdvance(widest))
+            widest = caption;
     }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Show) {
-            watched->removeEventFilter(this);
-            auto *bar = static_cast<QStatusBar *>(watched);
-            // The same text again would be taken as no change at all.
-            if (bar->currentMessage() == _text) {
-                bar->clearMessage();
-                bar->showMessage(_text, _milliseconds);
-            }
-            deleteLater();
-        }
-        return false;
-    }
-
-private:
-    QString _text;
-    int _milliseconds;
-};
+    return widest;
+}
 
 } // namespace
 
 void PWKEditor::_build_feedback()
 {
-    QStatusBar *bar = statusBar();
-    // The window has a fixed size: a grip would promise a resize that never comes.
-    bar->setSizeGripEnabled(false);
+    _status_lines = new StatusLines(this);
+    setStatusBar(_status_lines);
+    StatusLines *bar = _status_lines;
 
-    _status_cell = new QLabel(bar);
-    // Wide enough for "57, 17", so the labels after it do not shift as the pointer moves.
-    _status_cell->setMinimumWidth(_status_cell->fontMetrics().horizontalAdvance(
-                                      QStringLiteral("57, 17")) + 8);
-    _status_tool = new QLabel(bar);
-    _status_problem = new QLabel(bar);
+    _status_cell = new StatusText(bar);
+    // Room for "57, 17", so the items after it do not shift as the pointer moves.
+    _status_cell->keep_room_for(QStringLiteral("57, 17"));
+    _status_cell->setToolTip(QStringLiteral("The cell under the pointer: column, row, counted "
+                                            "from 0 at the top left."));
+    _status_tool = new StatusText(bar);
+    _status_tool->keep_room_for(widest_tool_caption(_status_tool->fontMetrics()));
+    _status_tool->setToolTip(QStringLiteral("The tool a click puts, and its key. Double-click "
+                                            "for Help \u203a Keyboard Shortcuts."));
+    connect(_status_tool, &StatusText::double_clicked, this,
+            [this] { _run_command([this] { _action_keyboard_shortcuts(); }); });
+    _status_problem = new StatusText(bar);
     QPalette warning_palette = _status_problem->palette();
     warning_palette.setColor(QPalette::WindowText, negative_colour(warning_palette));
     _status_problem->setPalette(warning_palette);
-    // Takes what room is left and clips a long text rather than widen the window.
-    _status_problem->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    _status_problem->setToolTip(QStringLiteral("What Save refused, or what was odd about the "
+                                               "file opened; it goes with the next change."));
+    _status_size = new StatusText(bar);
+    _status_size->setToolTip(QStringLiteral("The size chosen in the Size menu does not fit this "
+                                            "screen; a larger screen brings it back."));
     _status_counts = new PlacementCounters(bar);
     _status_level = new LevelLimitsItem(bar);
-    bar->addWidget(_status_cell);
-    bar->addWidget(_status_tool);
-    bar->addWidget(_status_problem, 1);
-    bar->addPermanentWidget(_status_counts);
-    bar->addPermanentWidget(_status_level);
+    bar->add_item(_status_cell);
+    bar->add_item(_status_tool);
+    bar->add_note(_status_problem, 1);
+    bar->add_lasting_note(_status_size);
+    bar->add_right_item(_status_counts);
+    bar->add_right_item(_status_level);
     // The same command as the Edit menu's entry, queued behind a cloud request like it.
     connect(_status_level, &LevelLimitsItem::activated, this,
             [this] { _edit_width_action->trigger(); });
     _build_live_checks();
-    bar->addPermanentWidget(_status_checks);
-    bar->addPermanentWidget(_status_play_test);
+    bar->add_right_item(_status_checks);
+    bar->add_right_item(_status_play_test);
+    connect(_status_play_test, &StatusText::double_clicked, this,
+            [this] { _run_command([this] { _action_testing_help(); }); });
 
     // Hovering reports the cell without a button held; the drag handler still
     // ignores such moves.
@@ -107,21 +100,16 @@ void PWKEditor::_build_feedback()
     connect(_document.get(), &LevelDocument::current_file_changed, this,
             [this] { _update_title(); });
     connect(this, &PWKEditor::level_check_failed, this, [this] { _show_level_problem(); });
-    connect(this, &PWKEditor::level_file_unlike_a_level, this, [this](const QString &warning) {
-        _status_problem->setText(warning);
-        _status_problem->setToolTip(warning);
-    });
+    connect(this, &PWKEditor::level_file_unlike_a_level, this,
+            [this](const QString &warning) { _status_problem->setText(warning); });
     // Beside the shapes' own reports, for as long.
     connect(_document.get(), &LevelDocument::placement_refused, this,
             [this](CellType kind, int placed, int wanted) {
                 _gestures->report(PlacementTally{kind, placed, wanted});
             });
-    connect(_screen_fitter, &ScreenFitter::reduced, this,
-            [this](const QString &message) { _show_note(message, 10000); });
-    connect(_screen_fitter, &ScreenFitter::restored, this, [this] {
-        if (statusBar()->currentMessage() == _screen_fitter->last_message())
-            statusBar()->clearMessage();
-    });
+    // Said for as long as it holds: the Size menu keeps the size chosen checked.
+    connect(_screen_fitter, &ScreenFitter::reduced, _status_size, &QLabel::setText);
+    connect(_screen_fitter, &ScreenFitter::restored, _status_size, &QLabel::clear);
 
     _update_status_tool();
     _update_status_counts();
@@ -158,11 +146,7 @@ void PWKEditor::_update_status_counts()
 
 void PWKEditor::_show_note(const QString &text, int milliseconds)
 {
-    QStatusBar *bar = statusBar();
-    // Kept for tests and readers of the bar, and given again once it shows.
-    bar->showMessage(text, milliseconds);
-    if (!bar->isVisible())
-        new MessageWhenShown(bar, text, milliseconds);
+    statusBar()->showMessage(text, milliseconds);
 }
 
 void PWKEditor::_on_hover(QMouseEvent *event)
@@ -204,16 +188,13 @@ void PWKEditor::_show_level_problem()
     _clear_level_problem();
     const LevelProblem problem = _document->level().first_problem();
     _status_problem->setText(problem.summary);
-    _status_problem->setToolTip(problem.summary);
     _level_widget->set_marked_cells(problem.cells);
 }
 
 void PWKEditor::_clear_level_problem()
 {
-    if (_status_problem && !_status_problem->text().isEmpty()) {
+    if (_status_problem && !_status_problem->text().isEmpty())
         _status_problem->clear();
-        _status_problem->setToolTip(QString());
-    }
     _level_widget->set_marked_cells({});
 }
 

@@ -5,10 +5,9 @@
 #include "canvas_gestures.h"
 #include "level_widget.h"
 #include "replace_all_dialog.h"
+#include "status_lines.h"
 
 #include <QAction>
-#include <QLabel>
-#include <QStatusBar>
 
 void PWKEditor::_build_gestures()
 {
@@ -22,12 +21,11 @@ void PWKEditor::_build_gestures()
         current_cell_type = tool;
         _repaint_key();
     });
-    // After the cell and the tool, where the eye already is.
-    _status_gesture = new QLabel(statusBar());
-    // Wide enough for the largest shape, so the bar is not laid out anew at every step.
-    _status_gesture->setMinimumWidth(_status_gesture->fontMetrics().horizontalAdvance(
-                                         QStringLiteral("Rectangle 58 \u00d7 18")) + 8);
-    statusBar()->insertWidget(2, _status_gesture);
+    // First on the line of notes, right under the grid where the eye already is.
+    _status_gesture = new StatusText(_status_lines);
+    _status_gesture->setToolTip(QStringLiteral("What the mouse is drawing, holding or just did "
+                                               "on the grid."));
+    _status_lines->add_note(_status_gesture, 0, 0);
     connect(_gestures, &CanvasGestures::status_changed, _status_gesture, &QLabel::setText);
 }
 

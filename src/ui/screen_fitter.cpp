@@ -28,7 +28,7 @@ void ScreenFitter::set_size_entries(const SizeEntries &entries)
     for (QAction *action : {_entries.small, _entries.normal, _entries.large, _entries.fit})
         if (action)
             action->setCheckable(true);
-    check_size_entries(cell_size(), prefs::get_fit_to_screen());
+    check_size_entries(drawable_cell_size(prefs::get_cell_size()), prefs::get_fit_to_screen());
 }
 
 int ScreenFitter::cell_size() const
@@ -70,7 +70,8 @@ void ScreenFitter::fit(bool asked)
     _window->adjustSize();
     _window->setFixedSize(_window->sizeHint());
     keep_on_screen();
-    check_size_entries(cs, fitting);
+    // The entry chosen, not the size shown: the status bar tells when they differ.
+    check_size_entries(wanted, fitting);
 
     const std::pair<int, int> reduction = (!fitting && cs < wanted) ? std::pair{wanted, cs}
                                                                       : std::pair{0, 0};

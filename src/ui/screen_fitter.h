@@ -22,7 +22,7 @@ class ScreenFitter : public QObject {
 public:
     ScreenFitter(QMainWindow *window, LevelWidget *canvas);
 
-    // The Size menu's entries, checked for the size in use.
+    // The Size menu's entries, checked for the size chosen.
     struct SizeEntries {
         QAction *small = nullptr;
         QAction *normal = nullptr;
