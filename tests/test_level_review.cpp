@@ -1,7 +1,9 @@
 // The live checks' findings with Qt Core alone: every problem the save checks
 // object to, each with its cells, and the warnings that never stop a save.
 // Levels and expected findings are written out by hand.
+#include "level_model.h"
 #include "level_review.h"
+#include "level_text.h"
 #include "placed_cells.h"
 
 #include <QTest>
@@ -55,6 +57,10 @@ private slots:
     void findings();
     void summary_data();
     void summary();
+    void fixes_data();
+    void fixes();
+    void placing_the_piece_does_what_its_fix_says_data();
+    void placing_the_piece_does_what_its_fix_says();
 };
 
 void TestLevelReview::findings_data()
@@ -189,6 +195,87 @@ void TestLevelReview::findings()
     // The live checks never disagree with the check that refuses the save.
     const LevelCheck first = problems > 0 ? review.findings.front().check() : LevelCheck::Ok;
     QCOMPARE(first, check_level(grid));
+}
+
+// Each row of the list says how to mend what it finds.
+void TestLevelReview::fixes_data()
+{
+    QTest::addColumn<QList<Placed>>("cells");
+    QTest::addColumn<QStringList>("fixes");
+
+    const Cells fifty = joined({column(20, 0, 17), column(21, 0, 17), column(22, 0, 13)});
+    QTest::newRow("the fresh level") << QList<Placed>{{10, 10, DOOR}, {14, 10, BEAR}}
+                                     << QStringList{"Add a candy"};
+    QTest::newRow("nothing at all")
+        << QList<Placed>{}
+        << QStringList{"Add a candy", "Place the bear (R) where it should start",
+                       "Place the door (D)"};
+    QTest::newRow("portals: one, three, four")
+        << (SOUND + QList<Placed>{{1, 1, PORTAL_RED}, {2, 2, PORTAL_BLUE}, {3, 2, PORTAL_BLUE},
+                                  {4, 2, PORTAL_BLUE}, {5, 5, PORTAL_GREEN}, {6, 5, PORTAL_GREEN},
+                                  {7, 5, PORTAL_GREEN}, {8, 5, PORTAL_GREEN}})
+        << QStringList{"Take 1 away: each colour has 2 portals or none",
+                       "Add its pair, or take it away",
+                       "Take 2 away: each colour has 2 portals or none"};
+    QTest::newRow("a long platform")
+        << (SOUND + placed(Cells{{1, 3}, {2, 3}, {3, 3}, {4, 3}, {5, 3}, {6, 3}, {7, 3}},
+                           MOVING_BRICK_LEFT))
+        << QStringList{"Break it up: at most 6 bricks of one direction in a row"};
+    QTest::newRow("bears in columns of their own, doors sharing one")
+        << QList<Placed>{{0, 0, CANDY_RED}, {14, 10, BEAR}, {3, 4, BEAR}, {10, 10, DOOR},
+                         {10, 2, DOOR}}
+        << QStringList{"Place the bear where it should start: the others go",
+                       "Place the door where it should be, again until it alone is left"};
+    QTest::newRow("at a limit and over one")
+        << (SOUND + placed(fifty, CRATE) + placed(fifty, BUNNY)
+            + QList<Placed>{{23, 0, BUNNY}, {23, 1, BUNNY}, {23, 2, BUNNY}})
+        << QStringList{"Remove 3 to come within the limit"};
+    QTest::newRow("crates at the limit") << (SOUND + placed(fifty, CRATE))
+                                         << QStringList{"Remove one to place another"};
+}
+
+void TestLevelReview::fixes()
+{
+    QFETCH(QList<Placed>, cells);
+    QFETCH(QStringList, fixes);
+    QStringList got;
+    for (const LevelFinding &finding : review_level(grid_with(cells)).findings)
+        got << finding_fix(finding);
+    QCOMPARE(got, fixes);
+}
+
+// "The others go" is a promise: placing the piece once leaves it alone; where a
+// column holds two, the fix says to place it again, and once more does it.
+void TestLevelReview::placing_the_piece_does_what_its_fix_says_data()
+{
+    QTest::addColumn<QList<Placed>>("cells");
+    QTest::addColumn<int>("placings");
+    QTest::newRow("three bears, three columns")
+        << QList<Placed>{{14, 10, BEAR}, {3, 4, BEAR}, {20, 0, BEAR}} << 1;
+    QTest::newRow("three bears, two in a column")
+        << QList<Placed>{{14, 10, BEAR}, {3, 4, BEAR}, {3, 9, BEAR}} << 2;
+}
+
+void TestLevelReview::placing_the_piece_does_what_its_fix_says()
+{
+    QFETCH(QList<Placed>, cells);
+    QFETCH(int, placings);
+    LevelModel level = LevelModel::read(write_level_text(grid_with(cells), 3, 0, 100));
+    const auto bears = [&level] {
+        for (const LevelFinding &finding : review_level(level.grid()).findings)
+            if (finding.kind == LevelFinding::ExtraBears)
+                return finding;
+        return LevelFinding{};
+    };
+    const bool once = finding_fix(bears()).endsWith(QStringLiteral(": the others go"));
+    QCOMPARE(once, placings == 1);
+    // Placed where it should start, as many times as the fix says.
+    for (int i = 0; i < placings; ++i) {
+        QVERIFY(bears().kind == LevelFinding::ExtraBears);
+        level.press(25, 15 - i, BEAR);
+    }
+    QVERIFY2(bears().cells.empty(), "a bear too many is left");
+    QCOMPARE(level.at({25, 16 - placings}), BEAR);
 }
 
 void TestLevelReview::summary_data()

@@ -1,19 +1,23 @@
 // The live checks as the window shows them: the count in the status bar after
 // each change, the list that Edit › Show Problems and a click on the count
-// open, its rows outlining their cells, and Save refusing as before.
+// open in a dock under the level, its rows outlining their cells and handing
+// the keyboard back, and Save refusing as before.
+#include "canvas_geometry.h"
 #include "editor_fixture.h"
 #include "level_text.h"
 #include "level_widget.h"
 #include "live_checks.h"
 #include "placed_cells.h"
+#include "prefs.h"
 #include "problems_panel.h"
 #include "status_colours.h"
+#include "window_input.h"
 
 #include <QLabel>
-#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QTreeWidget>
 
 namespace {
 
@@ -52,13 +56,15 @@ private slots:
     void undo_is_reviewed_too();
     void click_and_menu_open_one_list_that_does_not_block();
     void rows_outline_their_cells();
+    void the_grid_stays_whole_beside_the_list();
+    void the_list_is_remembered();
     void list_follows_edits_while_open();
     void save_still_refuses_with_the_first_check_only();
 
 private:
     QToolButton *status_item() const { return editor->_status_checks; }
     ProblemsPanel *open_list();
-    QStringList rows() const;
+    QStringList rows(int column = 0) const;
     void settle() { QCoreApplication::processEvents(); }
 };
 
@@ -81,12 +87,12 @@ ProblemsPanel *TestLiveChecks::open_list()
     return editor->_problems_panel;
 }
 
-QStringList TestLiveChecks::rows() const
+QStringList TestLiveChecks::rows(int column) const
 {
     QStringList texts;
-    QListWidget *list = editor->_problems_panel->list();
-    for (int i = 0; i < list->count(); ++i)
-        texts << list->item(i)->text();
+    QTreeWidget *list = editor->_problems_panel->list();
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        texts << list->topLevelItem(i)->text(column);
     return texts;
 }
 
@@ -168,8 +174,13 @@ void TestLiveChecks::click_and_menu_open_one_list_that_does_not_block()
     QVERIFY(!panel->isModal());
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
     QCOMPARE(panel->windowTitle(), QStringLiteral("Problems"));
+    // In the window, under the level: no window of its own.
+    QVERIFY(!panel->isWindow());
+    QVERIFY(!panel->isFloating());
+    QCOMPARE(editor->dockWidgetArea(panel), Qt::BottomDockWidgetArea);
     QCOMPARE(panel->summary()->text(), QStringLiteral("1 problem"));
     QCOMPARE(rows(), QStringList{QStringLiteral("No candy: place a red, blue or yellow candy")});
+    QCOMPARE(rows(1), QStringList{QStringLiteral("Add a candy")});
     // The canvas keeps the keyboard, so tool keys still reach it.
     QVERIFY(!status_item()->hasFocus());
 
@@ -195,38 +206,107 @@ void TestLiveChecks::click_and_menu_open_one_list_that_does_not_block()
 
 void TestLiveChecks::rows_outline_their_cells()
 {
-    editor->show();
-    QVERIFY(QTest::qWaitForWindowExposed(editor.get()));
+    show_with_canvas_focus(*editor);
+    WindowInput input(editor.get());
     editor->_load_level_data(level_with(two_problems() << Placed{20, 2, BEAR}));
     ProblemsPanel *panel = open_list();
     QCOMPARE(rows(), (QStringList{QStringLiteral("Unpaired portal: orange at 12, 4"),
                                   QStringLiteral("Moving platform over 6 blocks at 3, 5"),
                                   QStringLiteral("2 bears, not 1: at 14, 10 \u00b7 20, 2")}));
+    QCOMPARE(rows(1), (QStringList{QStringLiteral("Add its pair, or take it away"),
+                                   QStringLiteral("Break it up: at most 6 bricks of one direction in a row"),
+                                   QStringLiteral("Place the bear where it should start: the others go")}));
     QCOMPARE(panel->summary()->text(), QStringLiteral("2 problems, 1 warning"));
     LevelWidget *canvas = editor->_level_widget;
     QVERIFY(canvas->marked_cells().empty());
 
-    // A click on a row, as a person makes it.
-    QListWidget *list = panel->list();
-    const QRect second = list->visualItemRect(list->item(1));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second.center());
+    // A click on a row, as a person makes it: the cells are outlined and the
+    // keyboard is the canvas's again, so a tool key acts at once.
+    QTreeWidget *list = panel->list();
+    const QRect second = list->visualItemRect(list->topLevelItem(1));
+    input.click(list->viewport(), second.center());
     QVERIFY((canvas->marked_cells()
              == std::vector<CellPos>{{3, 5}, {4, 5}, {5, 5}, {6, 5}, {7, 5}, {8, 5}, {9, 5}}));
+    QTRY_VERIFY(canvas->hasFocus());
+    QCOMPARE(editor->current_cell_type, BAR);
+    input.key('b');
+    QCOMPARE(editor->current_cell_type, CRUMBLE_BRICK);
+    // And the next click on the grid paints, as it always did.
+    input.click(canvas, QPoint(5 * 20 + 10, 1 * 20 + 10));
+    QCOMPARE(editor->grid[5][1], CRUMBLE_BRICK);
+    QVERIFY(canvas->marked_cells().empty());
 
-    // The keys: up to the portal, Enter on it.
+    // The keys in the list: moving outlines and keeps the keyboard in the list,
+    // Enter gives it back.
     list->setFocus();
-    QTest::keyClick(list, Qt::Key_Up);
+    list->setCurrentItem(list->topLevelItem(1));
+    input.key(Qt::Key_Up);
     QVERIFY((canvas->marked_cells() == std::vector<CellPos>{{12, 4}}));
-    QTest::keyClick(list, Qt::Key_End);
+    input.key(Qt::Key_End);
     QVERIFY((canvas->marked_cells() == std::vector<CellPos>{{14, 10}, {20, 2}}));
+    QVERIFY(list->hasFocus());
     // Activating the row it is on outlines again what something else cleared.
     canvas->set_marked_cells({});
-    QTest::keyClick(list, Qt::Key_Return);
+    input.key(Qt::Key_Return);
     QVERIFY((canvas->marked_cells() == std::vector<CellPos>{{14, 10}, {20, 2}}));
+    QTRY_VERIFY(canvas->hasFocus());
+    input.key('b');
+    QCOMPARE(editor->current_cell_type, CRUMBLE_METAL);
 
     // As with a refused save, the next change of the level clears the outlines.
     editor->document().toggle_cell(1, 1, GRASS);
     QVERIFY(canvas->marked_cells().empty());
+}
+
+// Shown, the list takes room of its own: the window grows by it and the canvas
+// keeps its size, every cell in sight; closed, the window shrinks back.
+void TestLiveChecks::the_grid_stays_whole_beside_the_list()
+{
+    show_with_canvas_focus(*editor);
+    const QSize before = editor->size();
+    LevelWidget *canvas = editor->_level_widget;
+    ProblemsPanel *panel = open_list();
+    QTRY_VERIFY(editor->height() > before.height());
+    QCOMPARE(editor->width(), before.width());
+    QCOMPARE(canvas->size(), editor_canvas_size(20));
+    const QRect grid(canvas->mapTo(editor.get(), QPoint(0, 0)), canvas->size());
+    const QRect list(panel->mapTo(editor.get(), QPoint(0, 0)), panel->size());
+    QVERIFY(!grid.intersects(list));
+    QVERIFY(editor->rect().contains(grid));
+    QVERIFY(editor->rect().contains(list));
+    // The only window on the screen is the editor's.
+    QList<QWidget *> windows;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (widget->isVisible() && widget->windowType() != Qt::ToolTip)
+            windows << widget;
+    QCOMPARE(windows, QList<QWidget *>{editor.get()});
+
+    panel->close();
+    QTRY_COMPARE(editor->size(), before);
+}
+
+// Left open, the list is there at the next start; closed, it is not.
+void TestLiveChecks::the_list_is_remembered()
+{
+    QVERIFY(!prefs::get_problems_shown());
+    open_list();
+    QVERIFY(prefs::get_problems_shown());
+    editor = std::make_unique<PWKEditor>();
+    editor->show();
+    QVERIFY(QTest::qWaitForWindowExposed(editor.get()));
+    QVERIFY(editor->_problems_panel);
+    QVERIFY(editor->_problems_panel->isVisible());
+
+    editor->_problems_panel->close();
+    QVERIFY(!prefs::get_problems_shown());
+    // Closing the window is no close of the list.
+    editor->_problems_panel->show();
+    QVERIFY(prefs::get_problems_shown() == false);
+    open_list();
+    editor->close();
+    QVERIFY(prefs::get_problems_shown());
+    editor = std::make_unique<PWKEditor>();
+    QVERIFY(editor->_problems_panel);
 }
 
 void TestLiveChecks::list_follows_edits_while_open()
@@ -234,14 +314,14 @@ void TestLiveChecks::list_follows_edits_while_open()
     editor->_load_level_data(level_with(two_problems()));
     ProblemsPanel *panel = open_list();
     QCOMPARE(rows().size(), 2);
-    panel->list()->setCurrentRow(1);
+    panel->list()->setCurrentItem(panel->list()->topLevelItem(1));
 
     // Pairing the portal mends the first problem; the row chosen stays chosen.
     editor->document().toggle_cell(20, 4, PORTAL_ORANGE);
     settle();
     QCOMPARE(rows(), QStringList{QStringLiteral("Moving platform over 6 blocks at 3, 5")});
     QCOMPARE(panel->summary()->text(), QStringLiteral("1 problem"));
-    QCOMPARE(panel->list()->currentRow(), 0);
+    QCOMPARE(panel->list()->currentItem(), panel->list()->topLevelItem(0));
     QVERIFY(editor->_level_widget->marked_cells().empty());
 
     // Breaking the platform mends the other.

@@ -1,5 +1,6 @@
 #include "level_review.h"
 
+#include <QSet>
 #include <QStringList>
 
 #include <array>
@@ -195,6 +196,61 @@ QString finding_text(const LevelFinding &finding)
         return limit_text(QStringLiteral("Crates"), cells.size(), MAX_CRATES);
     case LevelFinding::MovingLimit:
         return limit_text(QStringLiteral("Moving pieces"), cells.size(), MAX_MOVING_BRICKS);
+    }
+    return {};
+}
+
+namespace {
+
+// Placing a bear or a door takes the others away, the top-most of each column:
+// one placing clears them all when no column holds two.
+QString place_piece_fix(const std::vector<CellPos> &cells, const char *piece, const char *where)
+{
+    QList<int> columns;
+    for (const CellPos &cell : cells)
+        columns << cell.col;
+    const bool one_a_column = QSet<int>(columns.begin(), columns.end()).size() == columns.size();
+    return QStringLiteral("Place the %1 where it should %2%3")
+        .arg(QLatin1String(piece), QLatin1String(where),
+             one_a_column ? QStringLiteral(": the others go")
+                          : QStringLiteral(", again until it alone is left"));
+}
+
+QString limit_fix(std::size_t count, int limit)
+{
+    if (count <= std::size_t(limit))
+        return QStringLiteral("Remove one to place another");
+    return QStringLiteral("Remove %1 to come within the limit").arg(count - std::size_t(limit));
+}
+
+} // namespace
+
+QString finding_fix(const LevelFinding &finding)
+{
+    const std::size_t count = finding.cells.size();
+    switch (finding.kind) {
+    case LevelFinding::PortalCount:
+        if (count == 1)
+            return QStringLiteral("Add its pair, or take it away");
+        return QStringLiteral("Take %1 away: each colour has 2 portals or none").arg(count - 2);
+    case LevelFinding::NoCandy:
+        return QStringLiteral("Add a candy");
+    case LevelFinding::LongPlatform:
+        return QStringLiteral("Break it up: at most 6 bricks of one direction in a row");
+    case LevelFinding::NoBear:
+        return QStringLiteral("Place the bear (R) where it should start");
+    case LevelFinding::NoDoor:
+        return QStringLiteral("Place the door (D)");
+    case LevelFinding::ExtraBears:
+        return place_piece_fix(finding.cells, "bear", "start");
+    case LevelFinding::ExtraDoors:
+        return place_piece_fix(finding.cells, "door", "be");
+    case LevelFinding::BunnyLimit:
+        return limit_fix(count, MAX_BUNNIES);
+    case LevelFinding::CrateLimit:
+        return limit_fix(count, MAX_CRATES);
+    case LevelFinding::MovingLimit:
+        return limit_fix(count, MAX_MOVING_BRICKS);
     }
     return {};
 }

@@ -52,6 +52,9 @@ LevelReview review_level(const Grid &grid);
 
 // "Unpaired portal: orange at 12, 4", "No bear: the game needs one" ...
 QString finding_text(const LevelFinding &finding);
+// How to mend it: "Add a candy", "Place the bear where it should start: the
+// others go" ...
+QString finding_fix(const LevelFinding &finding);
 // "No problems", "1 problem", "No problems, 2 warnings", "3 problems, 1 warning".
 QString review_summary(int problems, int warnings);
 

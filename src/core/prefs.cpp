@@ -21,6 +21,7 @@ const QString USER_ID_KEY = QStringLiteral("UserId");
 const QString CELL_SIZE_KEY = QStringLiteral("editor-size");
 const QString FIT_TO_SCREEN_KEY = QStringLiteral("editor-size-fit");
 const QString STAMP_SKIPS_EMPTY_KEY = QStringLiteral("StampSkipsEmptyCells");
+const QString PROBLEMS_SHOWN_KEY = QStringLiteral("ProblemsShown");
 
 // Indices this large cannot be followed by another; treating them as bad keeps
 // "highest + 1" from overflowing.
@@ -215,6 +216,8 @@ void set_fit_to_screen(bool fit)
 }
 bool get_stamp_skips_empty() { return get_switch(STAMP_SKIPS_EMPTY_KEY); }
 void set_stamp_skips_empty(bool skips) { set_int(STAMP_SKIPS_EMPTY_KEY, skips ? 1 : 0); }
+bool get_problems_shown() { return get_switch(PROBLEMS_SHOWN_KEY); }
+void set_problems_shown(bool shown) { set_int(PROBLEMS_SHOWN_KEY, shown ? 1 : 0); }
 
 QString normalised_path(const QString &path)
 {

@@ -42,6 +42,9 @@ void set_fit_to_screen(bool fit);
 // Whether a stamp leaves the level's cells under its empty cells as they are; off when none.
 bool get_stamp_skips_empty();
 void set_stamp_skips_empty(bool skips);
+// Whether the list of problems is shown under the level; off when none.
+bool get_problems_shown();
+void set_problems_shown(bool shown);
 
 // The recent-files list: keys "RecentFile2" followed by a decimal index, the
 // higher the newer; values are absolute, normalised paths.

@@ -3,10 +3,13 @@
 #include "live_checks.h"
 #include "status_colours.h"
 
+#include <QHeaderView>
 #include <QLabel>
-#include <QListWidget>
 #include <QStyle>
+#include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 ProblemsButton::ProblemsButton(const LiveChecks &checks, QWidget *parent) : QToolButton(parent)
 {
@@ -30,35 +33,63 @@ void ProblemsButton::update_from(const LevelReview &review)
 }
 
 ProblemsPanel::ProblemsPanel(const LiveChecks &checks, QWidget *parent)
-    : QDialog(parent), _checks(checks)
+    : QDockWidget(QStringLiteral("Problems"), parent), _checks(checks)
 {
-    setWindowTitle(QStringLiteral("Problems"));
-    // Stays over the window it belongs to, and never holds up the editing.
-    setWindowFlag(Qt::Tool);
-    setModal(false);
-    _summary = new QLabel(this);
-    _list = new QListWidget(this);
+    setObjectName(QStringLiteral("problems"));
+    // Under the canvas or over it, never floating: a window of its own would
+    // cover the grid and take the keyboard.
+    setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable);
+    setAllowedAreas(Qt::BottomDockWidgetArea | Qt::TopDockWidgetArea);
+
+    auto *content = new QWidget(this);
+    _summary = new QLabel(content);
+    _list = new QTreeWidget(content);
+    _list->setColumnCount(2);
+    _list->setHeaderLabels({QStringLiteral("Problem"), QStringLiteral("How to fix it")});
+    _list->setRootIsDecorated(false);
+    _list->setUniformRowHeights(true);
     _list->setToolTip(QStringLiteral("Choose a row to outline its cells on the level."));
-    auto *layout = new QVBoxLayout(this);
+    _list->header()->setStretchLastSection(true);
+    _list->header()->setSectionResizeMode(0, QHeaderView::Interactive);
+    // Five rows, then it scrolls: the level above keeps its room.
+    const int row = std::max(_list->iconSize().height(), _list->fontMetrics().height()) + 6;
+    _list->setFixedHeight(_list->header()->sizeHint().height() + 5 * row
+                          + 2 * _list->frameWidth());
+    auto *layout = new QVBoxLayout(content);
+    layout->setContentsMargins(6, 0, 6, 4);
     layout->addWidget(_summary);
     layout->addWidget(_list);
-    resize(460, 260);
+    setWidget(content);
 
-    connect(_list, &QListWidget::itemActivated, this,
-            [this](QListWidgetItem *item) { choose(_list->row(item)); });
-    // Moving through the rows with the keys or a single click outlines as well.
-    connect(_list, &QListWidget::currentRowChanged, this, &ProblemsPanel::choose);
-    // Closed, it only catches up when shown again.
+    connect(_list, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem *item) {
+        choose(item);
+        emit done();
+    });
+    connect(_list, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) {
+        choose(item);
+        emit done();
+    });
+    // Moving through the rows with the keys outlines as well, and keeps the keyboard.
+    connect(_list, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem *item) { choose(item); });
+    // Closed, it only catches up when opened again.
     connect(&checks, &LiveChecks::reviewed, this, [this] {
-        if (isVisible())
+        if (!isHidden())
             fill(_checks.review());
     });
 }
 
-void ProblemsPanel::showEvent(QShowEvent *event)
+void ProblemsPanel::open()
 {
     fill(_checks.review());
-    QDialog::showEvent(event);
+    show();
+    raise();
+}
+
+void ProblemsPanel::closeEvent(QCloseEvent *event)
+{
+    emit closed();
+    QDockWidget::closeEvent(event);
 }
 
 void ProblemsPanel::fill(const LevelReview &review)
@@ -68,25 +99,29 @@ void ProblemsPanel::fill(const LevelReview &review)
         return;
     // The row the designer was on stays chosen if it is still there, without
     // outlining anything anew: the change that led here cleared the outlines.
-    const QListWidgetItem *current = _list->currentItem();
-    const QString was = current ? current->text() : QString();
+    const QTreeWidgetItem *current = _list->currentItem();
+    const QString was = current ? current->text(0) : QString();
     const QSignalBlocker quiet(_list);
     _list->clear();
     _findings = review.findings;
     const QIcon problem = style()->standardIcon(QStyle::SP_MessageBoxCritical);
     const QIcon warning = style()->standardIcon(QStyle::SP_MessageBoxWarning);
     for (const LevelFinding &finding : _findings) {
-        auto *item = new QListWidgetItem(finding.is_problem() ? problem : warning,
-                                         finding_text(finding), _list);
-        item->setToolTip(finding.is_problem() ? QStringLiteral("Problem: Save refuses the level")
-                                              : QStringLiteral("Warning: Save lets it through"));
-        if (!was.isEmpty() && item->text() == was)
+        auto *item = new QTreeWidgetItem(_list, {finding_text(finding), finding_fix(finding)});
+        item->setIcon(0, finding.is_problem() ? problem : warning);
+        const QString kind = finding.is_problem() ? QStringLiteral("Problem: Save refuses the level")
+                                                  : QStringLiteral("Warning: Save lets it through");
+        item->setToolTip(0, kind);
+        item->setToolTip(1, kind);
+        if (!was.isEmpty() && item->text(0) == was)
             _list->setCurrentItem(item);
     }
+    _list->resizeColumnToContents(0);
 }
 
-void ProblemsPanel::choose(int row)
+void ProblemsPanel::choose(QTreeWidgetItem *item)
 {
+    const int row = item ? _list->indexOfTopLevelItem(item) : -1;
     if (row < 0 || std::size_t(row) >= _findings.size())
         return;
     emit cells_chosen(_findings[std::size_t(row)].cells);

@@ -8,6 +8,7 @@
 #include "keyboard_return.h"
 #include "level_widget.h"
 #include "prefs.h"
+#include "problems_panel.h"
 #include "screen_fitter.h"
 
 #include <QAction>
@@ -51,6 +52,9 @@ PWKEditor::PWKEditor(const std::function<void()> &once_serving)
 
 PWKEditor::~PWKEditor()
 {
+    // The list hides as the window goes, and nothing is left to fit to it.
+    if (_problems_panel)
+        disconnect(_problems_panel, nullptr, nullptr, nullptr);
     _stop_server();
 }
 
