@@ -48,7 +48,7 @@ private slots:
     void properties_leave_the_saved_flag();
     void loading_recounts_and_applies_the_width_rule();
     void loaded_width_below_29_keeps_columns_read();
-    void clear_all_keeps_saved_flag_and_limits();
+    void clear_all_keeps_the_file_and_limits();
     void clear_with_data();
     void clear_with();
     void verify_level_shows_the_first_failure();
@@ -296,21 +296,23 @@ void TestEditorState::loaded_width_below_29_keeps_columns_read()
     QCOMPARE(read_level_text(e._get_level_text()).width, 58);
 }
 
-void TestEditorState::clear_all_keeps_saved_flag_and_limits()
+// Clear All starts over within the same file: the file stays, Save writes the
+// cleared level there, and until then the level differs from it. Undo brings
+// the level back, saved as it was.
+void TestEditorState::clear_all_keeps_the_file_and_limits()
 {
     QVERIFY(fresh_level_ready());
     PWKEditor &e = *_editor;
     e._load_level_data(level_text(QStringLiteral("GE@"),
                                   QStringLiteral("width=50\nbonusTimer=90\nsurvivalBonus=700\n")));
     e._set_current_file(QStringLiteral("/levels/one.txt"));
+    e._set_saved(true);
+    const QString before = e._get_level_text();
     e.current_cell_type = SPRING;
-    for (bool saved : {true, false}) {
-        e._set_saved(saved);
-        e._action_clear();
-        QCOMPARE(e._saved, saved);
-    }
+    e._action_clear();
+    QCOMPARE(e._current_file, QStringLiteral("/levels/one.txt"));
+    QVERIFY(!e._saved);
     QCOMPARE(e.level_width, 29);
-    QVERIFY(e._current_file.isEmpty());
     QCOMPARE(e.bonus_timer_minutes, 1);
     QCOMPARE(e.bonus_timer_seconds, 30);
     QCOMPARE(e.survival_bonus, 700);
@@ -321,6 +323,13 @@ void TestEditorState::clear_all_keeps_saved_flag_and_limits()
     QCOMPARE(e.grid[10][10], DOOR);
     QCOMPARE(e.grid[14][10], BEAR);
     QCOMPARE(e.grid[29][0], BLANK);
+
+    e.document().undo_stack().undo();
+    QCOMPARE(e._get_level_text(), before);
+    QVERIFY(e._saved);
+    QCOMPARE(e._current_file, QStringLiteral("/levels/one.txt"));
+    e.document().undo_stack().redo();
+    QVERIFY(!e._saved);
 }
 
 void TestEditorState::clear_with_data()

@@ -297,10 +297,14 @@ void TestFeedback::title_through_open_edit_save_and_clear()
     QCOMPARE(editor->windowTitle(), QStringLiteral("Plumwick Level Editor"));
     QCOMPARE(displayed_title(), QStringLiteral("Plumwick Level Editor"));
 
-    // An edit without a file: no marker, as there is no file name to mark.
+    // An edit without a file: the level is named Untitled, so its changes are marked.
     press(QPoint(25, 25));
-    QCOMPARE(editor->windowTitle(), QStringLiteral("Plumwick Level Editor"));
-    QVERIFY(!editor->isWindowModified());
+    QVERIFY(editor->isWindowModified());
+    QCOMPARE(displayed_title(), QStringLiteral("Untitled* \u2013 Plumwick Level Editor"));
+    // Undone, nothing is left to lose: the plain title again.
+    editor->document().undo_stack().undo();
+    QCOMPARE(displayed_title(), QStringLiteral("Plumwick Level Editor"));
+    editor->document().undo_stack().redo();
 
     // Save As names the file.
     editor->current_cell_type = CANDY_RED;
@@ -334,11 +338,16 @@ void TestFeedback::title_through_open_edit_save_and_clear()
     QCOMPARE(displayed_title(), QStringLiteral("caves.txt \u2013 Plumwick Level Editor"));
     QVERIFY(!editor->isWindowModified());
 
-    // "Clear with" leaves no file and unsaved changes: back to the plain title.
+    // Clear All keeps the file, and the level now differs from it.
+    editor->_action_clear();
+    QCOMPARE(displayed_title(), QStringLiteral("caves.txt* \u2013 Plumwick Level Editor"));
+    editor->document().undo_stack().undo();
+    QCOMPARE(displayed_title(), QStringLiteral("caves.txt \u2013 Plumwick Level Editor"));
+
+    // "Clear with" leaves no file and unsaved changes: an untitled level, marked.
     editor->_action_clear_fill(BRICK);
-    QCOMPARE(editor->windowTitle(), QStringLiteral("Plumwick Level Editor"));
-    QCOMPARE(displayed_title(), QStringLiteral("Plumwick Level Editor"));
-    QVERIFY(!editor->isWindowModified());
+    QCOMPARE(displayed_title(), QStringLiteral("Untitled* \u2013 Plumwick Level Editor"));
+    QVERIFY(editor->isWindowModified());
 
     // A cloud level has no file either.
     editor->open_file(caves);
@@ -506,6 +515,7 @@ void TestFeedback::reference_lists_every_key_of_the_tables()
                                 QStringLiteral("Ctrl+S|File \u203a Save"),
                                 QStringLiteral("Ctrl+Shift+S|File \u203a Save As\u2026"),
                                 QStringLiteral("Ctrl+Q|File \u203a Quit"),
+                                QStringLiteral("Ctrl+N|File \u203a New"),
                                 QStringLiteral("Ctrl+Z|Edit \u203a Undo"),
                                 QStringLiteral("Ctrl+Shift+Z|Edit \u203a Redo"),
                                 QStringLiteral("Ctrl+Y|Edit \u203a Redo")})

@@ -7,11 +7,13 @@
 #include "scripted_dialogs.h"
 #include "test_support.h"
 #include "text_file_writer.h"
+#include "window_input.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QWindow>
 
 #ifdef Q_OS_UNIX
 #include <csignal>
@@ -125,6 +127,8 @@ private slots:
     void save_after_undoing_an_open_writes_the_file_before();
     void undo_and_redo_keep_the_file_save_writes();
     void quit_asks_only_with_unsaved_changes();
+    void new_asks_as_quit_does_data();
+    void new_asks_as_quit_does();
     void file_from_outside_opens_as_open_does_data();
     void file_from_outside_opens_as_open_does();
     void file_from_outside_whose_name_is_no_text();
@@ -708,6 +712,62 @@ void TestFileCommands::quit_asks_only_with_unsaved_changes()
     QCOMPARE(dialogs->messages(),
              QStringList{QStringLiteral("Unsaved changes|You have unsaved changes. Quit anyway?")});
     QVERIFY(editor->isVisible());
+}
+
+// File › New, by its keys as a hand presses them (Ctrl let go before N): the
+// question Quit asks when changes would go, then a fresh level with no file,
+// one Undo away; the N of the chord picks no tool.
+void TestFileCommands::new_asks_as_quit_does_data()
+{
+    QTest::addColumn<bool>("unsaved");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("renewed");
+    QTest::newRow("saved: no question") << false << int(QMessageBox::NoButton) << true;
+    QTest::newRow("unsaved, No") << true << int(QMessageBox::No) << false;
+    QTest::newRow("unsaved, Yes") << true << int(QMessageBox::Yes) << true;
+}
+
+void TestFileCommands::new_asks_as_quit_does()
+{
+    QFETCH(bool, unsaved);
+    QFETCH(int, answer);
+    QFETCH(bool, renewed);
+    show_with_canvas_focus(*editor);
+    const QString file = path("kept.txt");
+    write_file(file, write_level_text(grid_with({{0, 0, CANDY_RED}, {3, 3, BRICK}}), 1, 30, 500)
+                         .toUtf8());
+    editor->open_file(file);
+    if (unsaved)
+        editor->document().toggle_cell(5, 5, GRASS);
+    const Snapshot before = snapshot(*editor);
+    if (answer != QMessageBox::NoButton)
+        dialogs->button_answers << QMessageBox::StandardButton(answer);
+
+    QWindow *window = editor->windowHandle();
+    QTest::keyPress(window, Qt::Key_Control);
+    QTest::keyPress(window, Qt::Key_N, Qt::ControlModifier);
+    QTest::keyRelease(window, Qt::Key_Control, Qt::ControlModifier);
+    QTest::keyRelease(window, Qt::Key_N);
+
+    QCOMPARE(dialogs->messages(),
+             unsaved ? QStringList{QStringLiteral(
+                           "Unsaved changes|You have unsaved changes. Start a new level anyway?")}
+                     : QStringList());
+    if (unsaved)
+        QCOMPARE(dialogs->asked[0].default_button, QMessageBox::No);
+    QCOMPARE(editor->current_cell_type, BAR);
+    if (!renewed) {
+        QVERIFY(snapshot(*editor) == before);
+        return;
+    }
+    QCOMPARE(editor->_current_file, QString());
+    QVERIFY(editor->_saved);
+    QCOMPARE(editor->windowTitle(), QStringLiteral("Plumwick Level Editor"));
+    QCOMPARE(editor->_get_level_text(),
+             write_level_text(grid_with({{10, 10, DOOR}, {14, 10, BEAR}}), 3, 0, 100));
+    QCOMPARE(editor->_undo_action->text(), QStringLiteral("Undo New Level"));
+    editor->document().undo_stack().undo();
+    QVERIFY(snapshot(*editor) == before);
 }
 
 // Undo takes an Open back whole, its file too: the next Save goes to the file

@@ -32,6 +32,7 @@ QList<Row> expected_rows()
         {"File", "Quit", "Ctrl+Q"},
         {"File", sep, ""},
         {"File", "Versions\u2026", ""},
+        {"File", "New", "Ctrl+N"},
         {"Edit", "Edit Level Width/Bonus Timer", ""},
         {"Edit", sep, ""},
         {"Edit", "Clear All", ""},
@@ -231,17 +232,20 @@ void TestMenus::clear_entries_fill_with_their_kind_data()
 {
     QTest::addColumn<QString>("label");
     QTest::addColumn<int>("fill");
-    QTest::newRow("blocks") << "Clear with blocks" << int(BRICK);
-    QTest::newRow("solid blocks") << "Clear with solid blocks" << int(SOLID_BRICK);
-    QTest::newRow("ladders") << "Clear with ladders" << int(LADDER);
-    QTest::newRow("bars") << "Clear with bars" << int(BAR);
-    QTest::newRow("all") << "Clear All" << int(EMPTY);
+    QTest::addColumn<bool>("keeps_file");
+    QTest::newRow("blocks") << "Clear with blocks" << int(BRICK) << false;
+    QTest::newRow("solid blocks") << "Clear with solid blocks" << int(SOLID_BRICK) << false;
+    QTest::newRow("ladders") << "Clear with ladders" << int(LADDER) << false;
+    QTest::newRow("bars") << "Clear with bars" << int(BAR) << false;
+    // File › New is the way to a level without a file; Clear All keeps it.
+    QTest::newRow("all") << "Clear All" << int(EMPTY) << true;
 }
 
 void TestMenus::clear_entries_fill_with_their_kind()
 {
     QFETCH(QString, label);
     QFETCH(int, fill);
+    QFETCH(bool, keeps_file);
     put_cells(*editor, {{3, 3, CANDY_RED}});
     editor->_set_current_file(QStringLiteral("/somewhere/level.txt"));
     QAction *a = entry(*editor, "Edit", label);
@@ -250,7 +254,9 @@ void TestMenus::clear_entries_fill_with_their_kind()
     QCOMPARE(int(editor->grid[3][3]), fill);
     QCOMPARE(int(editor->grid[10][10]), int(DOOR));
     QCOMPARE(int(editor->grid[40][5]), int(BLANK));
-    QVERIFY(editor->_current_file.isEmpty());
+    QCOMPARE(editor->_current_file,
+             keeps_file ? QStringLiteral("/somewhere/level.txt") : QString());
+    QVERIFY(!editor->_saved);
     QVERIFY(dialogs->asked.isEmpty());
 }
 

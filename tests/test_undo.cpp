@@ -247,8 +247,9 @@ void TestUndo::undo_all_then_redo_all_data()
         << QStringList{"bear back"} << 0 << "Undo" << false << true;
     QTest::newRow("press that changes nothing")
         << QStringList{"nothing"} << 0 << "Undo" << false << true;
+    // No file: the cleared level is the one the editor started with, nothing to lose.
     QTest::newRow("clear all") << QStringList{"paint", "clear"} << 2 << "Undo Clear All" << false
-                               << false;
+                               << true;
     QTest::newRow("clear with") << QStringList{"ladders"} << 1 << "Undo Clear with ladders"
                                 << false << false;
     QTest::newRow("limits change") << QStringList{"wide"} << 1 << "Undo Change Level Limits"

@@ -272,9 +272,16 @@ void LevelDocument::clear_all()
 {
     LevelModel after = _level;
     after.set_up_fresh();
-    // The fresh level as made, with no file; changes that were never saved
-    // still ask before they are lost.
-    clear_to_no_file(after, QStringLiteral("Clear All"), !_saved);
+    // Starting over within the same file: Save writes the cleared level there,
+    // and it counts as changed until then. File › New is the way to a level
+    // without a file.
+    commit(after, QStringLiteral("Clear All"), true);
+}
+
+void LevelDocument::start_new()
+{
+    // The level a new editor starts with, in full: the timer and bonus too.
+    open(LevelModel::fresh().text(), QString(), QStringLiteral("New Level"));
 }
 
 void LevelDocument::clear_fill(CellType fill)

@@ -73,8 +73,12 @@ public:
     void mirror_level();
     // The limits dialog's fields ("Change Level Limits").
     void set_properties(const std::vector<std::pair<QString, int>> &values);
+    // The fresh level in place of this one, the file kept ("Clear All").
     void clear_all();
     void clear_fill(CellType fill);
+    // A fresh level with no file, saved ("New Level"); undoing it brings back
+    // the level and the file before.
+    void start_new();
     // Replaces the level by the one in `text`, which counts as saved ("Load Level").
     void load_text(const QString &text);
     // Replaces the level by the one in `text`, read from `path` (empty: from

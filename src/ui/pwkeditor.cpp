@@ -121,6 +121,17 @@ bool PWKEditor::eventFilter(QObject *watched, QEvent *event)
     return QMainWindow::eventFilter(watched, event);
 }
 
+bool PWKEditor::_may_drop_changes(const QString &question)
+{
+    if (_saved)
+        return true;
+    const auto answer = dialogs().question(
+        this, QStringLiteral("Unsaved changes"),
+        QStringLiteral("You have unsaved changes. ") + question,
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    return answer == QMessageBox::Yes;
+}
+
 void PWKEditor::closeEvent(QCloseEvent *event)
 {
     // Closing in the middle of a command would pull the window from under it;
@@ -129,15 +140,9 @@ void PWKEditor::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    if (!_saved) {
-        const auto answer = dialogs().question(
-            this, QStringLiteral("Unsaved changes"),
-            QStringLiteral("You have unsaved changes. Quit anyway?"),
-            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-        if (answer != QMessageBox::Yes) {
-            event->ignore();
-            return;
-        }
+    if (!_may_drop_changes(QStringLiteral("Quit anyway?"))) {
+        event->ignore();
+        return;
     }
     _end_crash_recovery();
     _stop_server();

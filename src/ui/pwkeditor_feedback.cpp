@@ -117,13 +117,16 @@ void PWKEditor::_build_feedback()
 
 void PWKEditor::_update_title()
 {
-    if (_current_file.isEmpty()) {
+    // A level with no file and nothing to lose has the plain title; one with
+    // changes is named, so the asterisk has a name to stand after.
+    if (_current_file.isEmpty() && _saved) {
         setWindowTitle(APP_TITLE);
         setWindowModified(false);
         return;
     }
     // A literal "[*]" in a file name is doubled, or Qt would take it for the marker.
-    QString name = QFileInfo(_current_file).fileName();
+    QString name = _current_file.isEmpty() ? QStringLiteral("Untitled")
+                                           : QFileInfo(_current_file).fileName();
     name.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
     setWindowTitle(name + QStringLiteral("[*] \u2013 ") + APP_TITLE);
     setWindowModified(!_saved);

@@ -75,6 +75,7 @@ void PWKEditor::_build_menus()
     _add_action(file, QStringLiteral("Quit"), [this] { _action_quit(); }, QStringLiteral("Ctrl+Q"));
     file->addSeparator();
     _add_action(file, QStringLiteral("Versions\u2026"), [this] { _action_versions(); });
+    _add_action(file, QStringLiteral("New"), [this] { _action_new(); }, QStringLiteral("Ctrl+N"));
 
     QMenu *edit = bar->addMenu(QStringLiteral("Edit"));
     _edit_width_action = _add_action(edit, QStringLiteral("Edit Level Width/Bonus Timer"),
@@ -236,6 +237,13 @@ void PWKEditor::_action_save_as()
 void PWKEditor::_action_quit()
 {
     close();
+}
+
+void PWKEditor::_action_new()
+{
+    if (!_may_drop_changes(QStringLiteral("Start a new level anyway?")))
+        return;
+    _document->start_new();
 }
 
 namespace {
