@@ -76,6 +76,8 @@ private slots:
 
     void capture_with_a_right_drag_data();
     void capture_with_a_right_drag();
+    void a_right_click_that_slips_still_picks_data();
+    void a_right_click_that_slips_still_picks();
     void stamp_follows_the_pointer();
     void click_places_where_the_stamp_was_grabbed_data();
     void click_places_where_the_stamp_was_grabbed();
@@ -287,6 +289,43 @@ void TestStamps::capture_with_a_right_drag()
     QCOMPARE(editor_->current_cell_type, SPRING);
 }
 
+// A hand's right click moves the pointer a little, now and then over a cell's
+// edge: that is still the eyedropper on the cell pressed. It takes a move of a
+// few pixels and into another cell to capture.
+void TestStamps::a_right_click_that_slips_still_picks_data()
+{
+    QTest::addColumn<QPoint>("pressed");  // canvas pixels; cell (2, 2) spans x 41..60
+    QTest::addColumn<QPoint>("let_go");
+    QTest::addColumn<CellType>("tool");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("3 px over the cell's right edge")
+        << QPoint(59, 50) << QPoint(62, 50) << BRICK << QString();
+    QTest::newRow("3 px over its top edge, into a row above")
+        << QPoint(50, 42) << QPoint(50, 39) << BRICK << QString();
+    QTest::newRow("9 px within the cell") << QPoint(42, 45) << QPoint(51, 45) << BRICK << QString();
+    QTest::newRow("on into the next cell")
+        << QPoint(50, 50) << QPoint(70, 50) << BAR
+        << QStringLiteral("Stamp 2 \u00d7 1: click to place, Esc to drop");
+}
+
+void TestStamps::a_right_click_that_slips_still_picks()
+{
+    QFETCH(QPoint, pressed);
+    QFETCH(QPoint, let_go);
+    QFETCH(CellType, tool);
+    QFETCH(QString, said);
+    set_level({"", "", "  *#"});
+    WindowInput input(editor_.get());
+    input.pause();
+    input.move(canvas(), pressed);
+    input.press(canvas(), pressed, Qt::RightButton);
+    input.move(canvas(), let_go, Qt::RightButton);
+    input.release(canvas(), let_go, Qt::RightButton);
+    QCOMPARE(editor_->current_cell_type, tool);
+    QCOMPARE(status(), said);
+    QCOMPARE(rows(2, 2), QStringList{"  *#"});
+}
+
 void TestStamps::stamp_follows_the_pointer()
 {
     set_level({"", "", "", "*|#"});
@@ -494,10 +533,16 @@ void TestStamps::move_inside_the_outline_with_undo_and_redo()
     QCOMPARE(changes.count(), 1);
     QCOMPARE(stack().count(), steps + 1);
     QCOMPARE(editor_->_undo_action->text(), QStringLiteral("Undo Move"));
-    QCOMPARE(level_canvas()->captured_outline(), outline);
-    // The stamp lies on the moved cells, held where the drag held them.
-    QCOMPARE(level_canvas()->stamp_footprint(), outline);
+    // The move ends with nothing held: no outline, no stamp under the pointer.
+    QCOMPARE(level_canvas()->captured_outline(), QRect());
+    QCOMPARE(level_canvas()->stamp_footprint(), QRect());
     QVERIFY(level_canvas()->shape_preview_cells().empty());
+    QCOMPARE(status(), QStringLiteral("Moved %1 \u00d7 %2").arg(outline.width()).arg(outline.height()));
+    // The next click on an empty cell puts the tool, not a copy of the cells.
+    click({20, 12});
+    QCOMPARE(editor_->grid[20][12], editor_->current_cell_type);
+    QCOMPARE(rows(0, 10), after);
+    editor_->_undo_action->trigger();
 
     editor_->_undo_action->trigger();
     QCOMPARE(rows(0, 10), before);
@@ -723,12 +768,15 @@ void TestStamps::mirror_commands()
 
     set_level({"", "<*n", "k  "});
     right_drag({0, 1}, {2, 2});
+    QCOMPARE(level_canvas()->stamp_footprint(), QRect(0, 1, 3, 2));
     edit_entry(QStringLiteral("Mirror Stamp Left\u2013Right"))->trigger();
-    // The pointer keeps the cell it held, now on the stamp's other side.
-    QCOMPARE(level_canvas()->stamp_footprint(), QRect(2, 1, 3, 2));
+    // Flipped where it lies: the cell under the pointer is still the one it holds by.
+    QCOMPARE(level_canvas()->stamp_footprint(), QRect(0, 1, 3, 2));
     edit_entry(QStringLiteral("Mirror Stamp Top\u2013Bottom"))->trigger();
+    QCOMPARE(level_canvas()->stamp_footprint(), QRect(0, 1, 3, 2));
+    // Held by its bottom right cell, as captured: a click at (9, 6) puts it at (7, 5).
     click({9, 6});
-    QCOMPARE(rows(6, 7), (QStringList{QString(11, u' ') + "K", QString(9, u' ') + "N*>"}));
+    QCOMPARE(rows(5, 6), (QStringList{QString(9, u' ') + "K", QString(7, u' ') + "N*>"}));
     QCOMPARE(rows(1, 2), (QStringList{"<*n", "k"})); // the level's cells stay
 
     const int steps = stack().count();

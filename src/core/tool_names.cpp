@@ -114,6 +114,16 @@ QString tool_caption(CellType tool)
            + (key.isEmpty() ? QStringLiteral("Space/Tab cycle") : key);
 }
 
+QString not_erased_text(CellType piece)
+{
+    if (!is_unique_piece(piece))
+        return {};
+    // The level keeps one of each, so they move rather than go.
+    return QStringLiteral("The %1 is moved by placing it, not erased: choose %2 (%3) and click "
+                          "where it should be")
+        .arg(tool_name(piece).toLower(), tool_name(piece), tool_key(piece).toUpper());
+}
+
 QString limit_reached_text(CellType kind)
 {
     const char *what = is_bunny(kind) ? "Bunny" : is_crate(kind) ? "Crate"

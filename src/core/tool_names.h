@@ -17,6 +17,10 @@ QString tool_key(CellType tool);
 // "Brick — b"; a tool that no key reaches says "Space/Tab cycle".
 QString tool_caption(CellType tool);
 
+// What the Eraser says on the bear or the door, which it leaves alone: "The
+// bear is moved by placing it, not erased: …". Empty for any other kind.
+QString not_erased_text(CellType piece);
+
 // "Bunny limit 50 reached"; empty for a kind outside the counted classes.
 QString limit_reached_text(CellType kind);
 // "Bunny limit 50 reached: 12 of 30 cells placed"; for a single cell, the limit alone.

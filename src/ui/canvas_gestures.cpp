@@ -4,6 +4,8 @@
 #include "level_widget.h"
 #include "tool_names.h"
 
+#include <QGuiApplication>
+#include <QStyleHints>
 #include <QTimer>
 
 #include <cstdlib>
@@ -47,13 +49,15 @@ std::vector<GestureHelp> gesture_reference(QKeySequence::SequenceFormat format)
         {fill + QStringLiteral(" + click"),
          QStringLiteral("Fill: the cells of the clicked kind joined to it at their sides take the tool")},
         {QStringLiteral("Right click"),
-         QStringLiteral("Eyedropper: the cell's kind becomes the tool (an empty cell picks the Eraser)")},
+         QStringLiteral("Eyedropper: the cell's kind becomes the tool (an empty cell picks the "
+                        "Eraser), even when the hand slips over the cell's edge")},
         {QStringLiteral("Right drag"),
-         QStringLiteral("Captures the rectangle as a stamp, which then follows the pointer")},
+         QStringLiteral("Once past a few pixels and into another cell, captures the rectangle as "
+                        "a stamp, which then follows the pointer")},
         {QStringLiteral("Click, holding a stamp"),
          QStringLiteral("Puts the stamp down; its bear or door moves the level's own")},
         {QStringLiteral("Drag inside the captured cells"),
-         QStringLiteral("Moves them, leaving empty cells behind")},
+         QStringLiteral("Moves them, leaving empty cells behind; then nothing is held")},
         {QStringLiteral("Escape"),
          QStringLiteral("Takes back the line, rectangle or move being drawn, as does a press of "
                         "another button; else drops the stamp")},
@@ -81,8 +85,8 @@ CanvasGestures::CanvasGestures(LevelDocument &document, LevelWidget &canvas, QOb
     });
 }
 
-void CanvasGestures::press(CellPos cell, Qt::MouseButton button, Qt::KeyboardModifiers modifiers,
-                           CellType tool)
+void CanvasGestures::press(CellPos cell, QPoint at, Qt::MouseButton button,
+                           Qt::KeyboardModifiers modifiers, CellType tool)
 {
     if (button != Qt::LeftButton) {
         // Another button takes a shape, a capture or a move back; a stroke goes
@@ -92,6 +96,7 @@ void CanvasGestures::press(CellPos cell, Qt::MouseButton button, Qt::KeyboardMod
         } else if (!_document.stroke().active && button == Qt::RightButton) {
             _mode = Mode::Picking;
             _pick = _to = cell;
+            _pick_at = at;
         } else {
             _mode = Mode::Idle;
         }
@@ -123,11 +128,11 @@ void CanvasGestures::press(CellPos cell, Qt::MouseButton button, Qt::KeyboardMod
         start_shape(Shape::Line, cell, tool);
     else if (held == RECTANGLE)
         start_shape(Shape::Rectangle, cell, tool);
-    else
-        _document.press(cell.col, cell.row, tool);
+    else if (!_document.press(cell.col, cell.row, tool) && tool == ERASER)
+        report(not_erased_text(_document.level().at(cell)));
 }
 
-void CanvasGestures::move(CellPos cell, Qt::MouseButtons held)
+void CanvasGestures::move(CellPos cell, QPoint at, Qt::MouseButtons held)
 {
     switch (_mode) {
     case Mode::Shape:
@@ -144,8 +149,9 @@ void CanvasGestures::move(CellPos cell, Qt::MouseButtons held)
     case Mode::Capturing:
         if (!(held & Qt::RightButton)) {
             cancel();
-        } else if (cell != _to) {
-            // Away from the pressed cell, a right press is a capture, no pick.
+        } else if (cell != _to && (_mode == Mode::Capturing || dragged(at))) {
+            // Moved on and into another cell, a right press is a capture, no pick:
+            // a hand that jitters across a cell's edge still picks.
             _mode = Mode::Capturing;
             _to = cell;
             _stamps.show_capture(_pick, _to);
@@ -198,16 +204,23 @@ void CanvasGestures::release(CellPos cell, Qt::MouseButton button)
             _mode = mode;
             return;
         }
-        if (_moved)
+        if (_moved) {
+            // Moved, the cells are where the hand put them: nothing stays held,
+            // so the next click is the tool's again.
+            const QRect moved = _stamps.captured();
             _stamps.move(_from, cell);
-        else
+            _stamps.drop();
+            report(QStringLiteral("Moved ") + size_text(moved.width(), moved.height()));
+        } else {
             report(_stamps.place(cell));
+        }
         show_status();
         return;
     case Mode::Picking:
-        // A right click, not a drag: the pointer is still in the cell it was pressed on.
-        if (button == Qt::RightButton && cell == _pick) {
-            const CellType kind = _document.level().at(cell);
+        // A right click, not a drag: the cell pressed gives the tool, wherever
+        // a jittering hand let go.
+        if (button == Qt::RightButton) {
+            const CellType kind = _document.level().at(_pick);
             const CellType tool = kind == EMPTY ? ERASER : kind;
             if (tool >= 0 && tool < PALETTE_SIZE)
                 emit tool_picked(tool);
@@ -216,6 +229,11 @@ void CanvasGestures::release(CellPos cell, Qt::MouseButton button)
     case Mode::Idle:
         return;
     }
+}
+
+bool CanvasGestures::dragged(QPoint at) const
+{
+    return (at - _pick_at).manhattanLength() >= QGuiApplication::styleHints()->startDragDistance();
 }
 
 bool CanvasGestures::cancel()

@@ -8,6 +8,7 @@
 
 #include <QKeySequence>
 #include <QObject>
+#include <QPoint>
 #include <QString>
 
 #include <vector>
@@ -36,10 +37,11 @@ class CanvasGestures : public QObject {
 public:
     CanvasGestures(LevelDocument &document, LevelWidget &canvas, QObject *parent = nullptr);
 
-    // `cell` is the grid cell under the pointer (clamped to the grid); `tool` the current tool.
-    void press(CellPos cell, Qt::MouseButton button, Qt::KeyboardModifiers modifiers,
+    // `cell` is the grid cell under the pointer (clamped to the grid), `at` the
+    // pointer in canvas pixels; `tool` the current tool.
+    void press(CellPos cell, QPoint at, Qt::MouseButton button, Qt::KeyboardModifiers modifiers,
                CellType tool);
-    void move(CellPos cell, Qt::MouseButtons held);
+    void move(CellPos cell, QPoint at, Qt::MouseButtons held);
     void release(CellPos cell, Qt::MouseButton button);
     // Ends whatever is under way and makes nothing of it (a press on the
     // palette). True when a line, rectangle, capture or move was taken back.
@@ -86,6 +88,8 @@ private:
     void update_preview();
     void end_shape();
     void show_status();
+    // The pointer has gone far enough from the right press for a drag.
+    bool dragged(QPoint at) const;
 
     LevelDocument &_document;
     LevelWidget &_canvas;
@@ -95,6 +99,7 @@ private:
     CellPos _from;
     CellPos _to;
     CellPos _pick;
+    QPoint _pick_at; // where the right press was, in pixels
     bool _moved = false; // a press on the captured cells has become a drag
     StampTool _stamps;
     bool _over_grid = false;

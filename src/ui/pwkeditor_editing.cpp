@@ -56,8 +56,9 @@ void PWKEditor::_on_mouse_press(QMouseEvent *event)
         _key_area_click(whole_pixel(pos.x()), whole_pixel(pos.y()));
         return;
     }
-    const auto [col, row] = _grid_pos(whole_pixel(pos.x()), whole_pixel(pos.y()));
-    _gestures->press({col, row}, event->button(), event->modifiers(), current_cell_type);
+    const QPoint at(whole_pixel(pos.x()), whole_pixel(pos.y()));
+    const auto [col, row] = _grid_pos(at.x(), at.y());
+    _gestures->press({col, row}, at, event->button(), event->modifiers(), current_cell_type);
 }
 
 void PWKEditor::_on_mouse_move(QMouseEvent *event)
@@ -65,8 +66,9 @@ void PWKEditor::_on_mouse_move(QMouseEvent *event)
     // Every move: a stamp follows the pointer with no button held, a capture
     // goes on with the right one.
     const QPointF pos = event->position();
-    const auto [col, row] = _grid_pos(whole_pixel(pos.x()), whole_pixel(pos.y()));
-    _gestures->move({col, row}, event->buttons());
+    const QPoint at(whole_pixel(pos.x()), whole_pixel(pos.y()));
+    const auto [col, row] = _grid_pos(at.x(), at.y());
+    _gestures->move({col, row}, at, event->buttons());
 }
 
 void PWKEditor::_on_mouse_release(QMouseEvent *event)

@@ -101,12 +101,9 @@ void StampTool::drop()
 
 void StampTool::mirror(Mirror axis)
 {
+    // Flipped where it lies: the same cell of its outline stays under the
+    // pointer, so the stamp does not jump to the pointer's other side.
     _stamp = mirrored(_stamp, axis);
-    // The pointer keeps the cell it held, now on the other side.
-    if (axis == Mirror::LeftRight)
-        _grab.col = _stamp.width - 1 - _grab.col;
-    else
-        _grab.row = _stamp.height - 1 - _grab.row;
     refresh();
 }
 
