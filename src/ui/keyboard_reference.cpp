@@ -17,8 +17,6 @@
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 namespace {
 
 constexpr int ICON_SIDE = 24;
@@ -76,21 +74,20 @@ constexpr Gesture FILE_GESTURES[] = {
     {"Keep Mine on the bar above the grid", "Keeps yours; Save writes it over the file"},
 };
 
-// A list as tall as its rows, those under an open item included. Every row
-// is as tall as the tallest top-level one: the tiles make them alike.
+// A list as tall as its rows, those under an open item included.
 void fit_height_to_rows(QTreeWidget *tree)
 {
-    int row = 0;
-    for (int i = 0; i < tree->topLevelItemCount(); ++i)
-        row = std::max(row, tree->sizeHintForRow(i));
-    int rows = 0;
+    int shown = 0;
     for (QTreeWidgetItemIterator it(tree); *it; ++it) {
         const QTreeWidgetItem *parent = (*it)->parent();
         if (!parent || parent->isExpanded())
-            ++rows;
+            ++shown;
     }
-    tree->setFixedHeight(tree->header()->sizeHint().height() + rows * row
-                         + 2 * tree->frameWidth());
+    // The view counts the rows it shows, children of open items among them.
+    int rows = 0;
+    for (int row = 0; row < shown; ++row)
+        rows += tree->sizeHintForRow(row);
+    tree->setFixedHeight(tree->header()->sizeHint().height() + rows + 2 * tree->frameWidth());
 }
 
 // F13 and beyond are on no ordinary keyboard: platforms bind them as stand-ins
