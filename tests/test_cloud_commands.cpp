@@ -609,6 +609,8 @@ private slots:
         QAction *clear_all = menu_bar_entry(QStringLiteral("Edit"), QStringLiteral("Clear All"));
         QVERIFY(clear_all);
         put_cells(*editor, {{3, 3, BRICK}});
+        // Cleared, the level differs from the one loaded: the close asks, and goes on.
+        script->button_answers << QMessageBox::Yes;
         connect(&window->document(), &LevelDocument::level_changed, window,
                 [&order] { order << QStringLiteral("other command"); }, Qt::SingleShotConnection);
         server->set_handler([clear_all, window](const HttpTestServer::Request &) {

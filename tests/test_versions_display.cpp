@@ -169,10 +169,11 @@ void TestVersionsDisplay::real_window_saves_and_restores_on_a_display()
     QCOMPARE(QDir(home.path(QStringLiteral("levels"))).entryList(QDir::Files),
              QStringList{"cave.txt"});
 
-    // File is the menu bar's first title; Up from no entry reaches its last.
+    // File is the menu bar's first title; Up from no entry reaches its last,
+    // New, and once more Versions… above it.
     xdo({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("18"),
          QStringLiteral("10"), QStringLiteral("click"), QStringLiteral("1")});
-    xdo({QStringLiteral("key"), QStringLiteral("Up"), QStringLiteral("Return")});
+    xdo({QStringLiteral("key"), QStringLiteral("Up"), QStringLiteral("Up"), QStringLiteral("Return")});
     const QString versions = x_server.wait_for_window(QStringLiteral("Versions of cave.txt"), child);
     QVERIFY2(!versions.isEmpty(), qPrintable(x_server.why()));
     QVERIFY2(wait_for_line(QStringLiteral("shot 0")), qPrintable(said.join(u'\n')));
