@@ -53,15 +53,7 @@ void write_test_tiles(const QString &folder, int left_out = -1);
         return QTest::qExec(&tc, argc, argv);                                                    \
     }
 
-// Runs a Qt Test class with our environment.
+// Runs a Qt Test class with our environment, on a screen where every size fits.
 #define PWK_TEST_MAIN(TestClass)                                                                   \
-    int main(int argc, char *argv[])                                                             \
-    {                                                                                            \
-        prepare_test_environment();                                                              \
-        QApplication app(argc, argv);                                                            \
-        QApplication::setApplicationName(QStringLiteral("PWKEditor"));                           \
-        QApplication::setOrganizationName(QStringLiteral("Harrowmoor"));                         \
-        TestClass tc;                                                                            \
-        QTEST_SET_MAIN_SOURCE_PATH                                                               \
-        return QTest::qExec(&tc, argc, argv);                                                    \
-    }
+    PWK_TEST_MAIN_ON_SCREEN(TestClass, LARGE_OFFSCREEN_SCREEN.width(),                           \
+                            LARGE_OFFSCREEN_SCREEN.height())

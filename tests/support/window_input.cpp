@@ -63,22 +63,22 @@ void WindowInput::double_click(QWidget *widget, QPoint at)
     }
 }
 
-void WindowInput::key(Qt::Key key, Qt::KeyboardModifiers modifiers)
+QWindow *WindowInput::key_window() const
 {
     QWidget *target = QApplication::activePopupWidget();
     if (!target)
         target = QApplication::activeModalWidget();
     if (!target)
         target = _window;
-    QTest::keyClick(target->windowHandle(), key, modifiers);
+    return target->windowHandle();
+}
+
+void WindowInput::key(Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    QTest::keyClick(key_window(), key, modifiers);
 }
 
 void WindowInput::key(char key, Qt::KeyboardModifiers modifiers)
 {
-    QWidget *target = QApplication::activePopupWidget();
-    if (!target)
-        target = QApplication::activeModalWidget();
-    if (!target)
-        target = _window;
-    QTest::keyClick(target->windowHandle(), key, modifiers);
+    QTest::keyClick(key_window(), key, modifiers);
 }

@@ -6,6 +6,7 @@
 #include <Qt>
 
 class QWidget;
+class QWindow;
 
 // Input as a window system delivers it to a top-level window: mouse events
 // through Qt's platform entry (so a quick second press becomes a double-click,
@@ -48,5 +49,7 @@ public:
     void pause();
 
 private:
+    QWindow *key_window() const;
+
     QWidget *_window;
 };
