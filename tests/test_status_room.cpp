@@ -190,6 +190,15 @@ void TestStatusRoom::every_item_says_what_it_is()
         QVERIFY2(editor->statusBar()->isAncestorOf(item), item->metaObject()->className());
         QVERIFY2(item->toolTip().size() > 20, qPrintable(item->toolTip()));
     }
+    // An item added beside another lands just before it, the line keeping its order.
+    auto *note = new StatusText(editor->_status_lines);
+    editor->_status_lines->add_right_item(note, editor->_status_play_test);
+    QTRY_VERIFY(note->isVisible());
+    QCOMPARE(note->parentWidget(), editor->_status_play_test->parentWidget());
+    QVERIFY(note->x() > editor->_status_checks->x());
+    QVERIFY(note->x() < editor->_status_play_test->x());
+    delete note;
+
     // Those that a click or double-click opens something from say so.
     QVERIFY(editor->_status_level->toolTip().contains(QStringLiteral("Double-click")));
     QVERIFY(editor->_status_tool->toolTip().contains(QStringLiteral("Double-click")));

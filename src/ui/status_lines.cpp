@@ -147,9 +147,9 @@ void StatusLines::add_item(QWidget *item)
     _left_items->addWidget(item);
 }
 
-void StatusLines::add_right_item(QWidget *item)
+void StatusLines::add_right_item(QWidget *item, QWidget *before)
 {
-    _right_items->addWidget(item);
+    _right_items->insertWidget(before ? _right_items->indexOf(before) : -1, item);
 }
 
 void StatusLines::show_message_line(const QString &text)

@@ -52,9 +52,10 @@ public:
     void add_note(QWidget *note, int stretch = 0, int index = -1);
     // First line, right end: a note that stays while a message shows.
     void add_lasting_note(QWidget *note);
-    // Second line: items at its left, and at its right.
+    // Second line: items at its left, and at its right (just before `before`
+    // when it stands there, else after the others).
     void add_item(QWidget *item);
-    void add_right_item(QWidget *item);
+    void add_right_item(QWidget *item, QWidget *before = nullptr);
 
     // The message, as the first line shows it.
     StatusText *message_text() const { return _message; }
