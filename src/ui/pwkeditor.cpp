@@ -34,6 +34,8 @@ PWKEditor::PWKEditor(const std::function<void()> &once_serving)
     _http_server.reset();
     _start_server(once_serving);
 
+    _recovery = std::make_unique<RecoveryController>(*_document, *this,
+                                                     [this]() -> DialogSeam & { return dialogs(); });
     _level_widget = new LevelWidget(_document.get(), false, this);
     _level_widget->set_tool_source(&current_cell_type);
     _level_widget->setFocusPolicy(Qt::StrongFocus);
@@ -117,6 +119,16 @@ bool PWKEditor::eventFilter(QObject *watched, QEvent *event)
     return QMainWindow::eventFilter(watched, event);
 }
 
+void PWKEditor::start_crash_recovery(const QString &folder)
+{
+    _recovery->start(folder);
+}
+
+void PWKEditor::after_start_up(std::function<void()> job)
+{
+    _recovery->after_start_up(std::move(job));
+}
+
 void PWKEditor::closeEvent(QCloseEvent *event)
 {
     // Closing in the middle of a command would pull the window from under it;
@@ -135,7 +147,7 @@ void PWKEditor::closeEvent(QCloseEvent *event)
             return;
         }
     }
-    _end_crash_recovery();
+    _recovery->end();
     _stop_server();
     event->accept();
 }

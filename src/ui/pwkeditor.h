@@ -7,7 +7,7 @@
 #include "level_document.h"
 #include "level_server.h"
 #include "level_versions.h"
-#include "recovery_file.h"
+#include "recovery_controller.h"
 
 #include <QDateTime>
 #include <QMainWindow>
@@ -54,6 +54,10 @@ public:
     // that runs beside the building (fonts, tiles), so that it does not hold up
     // the server's thread on the way to its first answer.
     explicit PWKEditor(const std::function<void()> &once_serving = {});
+    // Where editors made from now on serve the level: every interface on port
+    // 8000 unless changed. The test harness serves on a free loopback port, so
+    // a suite never meets a running editor or itself on port 8000.
+    static void serve_new_editors_with(const LevelServer::Options &options);
     ~PWKEditor() override;
 
     LevelDocument &document() { return *_document; }
@@ -204,20 +208,8 @@ public:
     // Runs `job` once start-up is over: after the offer of a recovered level when
     // crash recovery is on, else on the next turn of the event loop.
     void after_start_up(std::function<void()> job);
-    std::vector<std::function<void()>> _after_offer;
-    bool _offer_pending = false;
-    // Offers the newest orphaned copy; the others wait for the next start.
-    void _offer_recovery();
-    void _recovery_level_changed(const LevelChange &change);
-    void _recovery_saved_changed(bool saved);
-    void _write_recovery();
-    // The window closes normally: the copy is not needed any more.
-    void _end_crash_recovery();
-    QString _recovery_folder;
-    std::unique_ptr<RecoveryWriter> _recovery_writer;
-    QTimer *_recovery_timer = nullptr;
-    QDateTime _recovery_changed_at;
-    static constexpr int RECOVERY_DELAY_MS = 2000;
+    std::unique_ptr<RecoveryController> _recovery;
+    static constexpr int RECOVERY_DELAY_MS = RecoveryController::DELAY_MS;
 
     // --- Feedback: status bar, title, palette tooltips, keyboard reference, problem cells.
 public:

@@ -56,19 +56,35 @@ QString pad_ip_address(const QString &ip)
 
 } // namespace pwkeditor
 
+namespace {
+
+LevelServer::Options &new_editors_serve_with()
+{
+    static LevelServer::Options options;
+    return options;
+}
+
+} // namespace
+
+void PWKEditor::serve_new_editors_with(const LevelServer::Options &options)
+{
+    new_editors_serve_with() = options;
+}
+
 void PWKEditor::_start_server(const std::function<void()> &once_serving)
 {
     // Serving starts before the tile images are ready: the device waits for
     // no picture.
     QString error;
-    const bool started = _serve(LevelServer::Options{}, &error);
+    const LevelServer::Options &options = new_editors_serve_with();
+    const bool started = _serve(options, &error);
     if (once_serving)
         once_serving();
     // The tiles' warning lines have always come before the server's lines.
     finish_loading_pixmaps();
     print_diagnostic(QStringLiteral("Plumwick Level: http://%1:%2/pklevel.txt")
                          .arg(_status_play_test->facts().address)
-                         .arg(unsigned(LevelServer::PORT)));
+                         .arg(unsigned(started ? _http_server->port() : options.port)));
     if (!started)
         print_diagnostic(QStringLiteral("Could not start HTTP server: %1").arg(error));
 }
