@@ -2,7 +2,10 @@
 
 #include "cell_types.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
+#include <type_traits>
 
 namespace {
 
@@ -27,34 +30,49 @@ struct Rows {
     bool door = false;
 };
 
-Rows find_rows(QByteArrayView text, const Codes &codes)
+// The first `c` in [from, to), or `to`.
+template <typename Char>
+qsizetype find(Char *bytes, qsizetype from, qsizetype to, char c)
+{
+    const void *found = std::memchr(bytes + from, c, std::size_t(to - from));
+    return found ? static_cast<const Char *>(found) - bytes : to;
+}
+
+// The rows found with memchr rather than byte by byte: the level server does
+// this for every answer while a start is in force. Given bytes it may change
+// (`Char` is char), it empties every bear on the way.
+template <typename Char>
+Rows scan_rows(Char *bytes, qsizetype size, const Codes &codes)
 {
     Rows rows;
     qsizetype at = 0;
     for (Rows::Span &span : rows.spans) {
-        if (at >= text.size())
+        if (at >= size)
             break; // a text without the row: no cell of it can start the level
-        span.begin = at;
-        while (at < text.size() && span.cells < GRID_WIDTH && text[at] != codes.row_end
-               && text[at] != '\n' && text[at] != '\r') {
-            rows.door = rows.door || text[at] == codes.door;
-            ++span.cells;
-            ++at;
-        }
-        const qsizetype line_end = text.indexOf('\n', at);
-        at = line_end < 0 ? text.size() : line_end + 1;
+        const qsizetype line_end = find(bytes, at, size, '\n');
+        qsizetype end = std::min(line_end, at + GRID_WIDTH);
+        if (end == line_end && end > at && bytes[end - 1] == '\r')
+            --end; // a CR LF line end is no cell
+        end = find(bytes, at, end, codes.row_end);
+        span = {at, end - at};
+        rows.door = rows.door || find(bytes, at, end, codes.door) < end;
+        if constexpr (!std::is_const_v<Char>)
+            for (qsizetype bear = find(bytes, at, end, codes.bear); bear < end;
+                 bear = find(bytes, bear + 1, end, codes.bear))
+                bytes[bear] = codes.empty;
+        at = line_end + 1;
     }
     return rows;
 }
 
-PlayStartFault fault_in(QByteArrayView text, const Rows &rows, CellPos start, const Codes &codes)
+PlayStartFault fault_in(const char *bytes, const Rows &rows, CellPos start, const Codes &codes)
 {
     if (start.row < 0 || start.row >= GRID_HEIGHT || start.col < 0
         || start.col >= rows.spans[std::size_t(start.row)].cells)
         return PlayStartFault::BeyondWidth;
     if (!rows.door)
         return PlayStartFault::NoDoor;
-    if (text[rows.spans[std::size_t(start.row)].begin + start.col] == codes.door)
+    if (bytes[rows.spans[std::size_t(start.row)].begin + start.col] == codes.door)
         return PlayStartFault::DoorCell;
     return PlayStartFault::None;
 }
@@ -71,24 +89,21 @@ QString cell_words(CellPos cell)
 PlayStartFault play_start_fault(QByteArrayView level_text, CellPos start)
 {
     const Codes codes;
-    return fault_in(level_text, find_rows(level_text, codes), start, codes);
+    const Rows rows = scan_rows(level_text.data(), level_text.size(), codes);
+    return fault_in(level_text.data(), rows, start, codes);
 }
 
 PlayStartText play_from(const QByteArray &level_text, CellPos start)
 {
     const Codes codes;
-    const Rows rows = find_rows(level_text, codes);
-    const PlayStartFault fault = fault_in(level_text, rows, start, codes);
-    if (fault != PlayStartFault::None)
-        return {level_text, fault};
-    QByteArray text = level_text;
-    char *bytes = text.data();
     // Every bear goes, not only the first: a level from a file may hold more,
     // and the device must find one alone.
-    for (const Rows::Span &span : rows.spans)
-        for (qsizetype i = span.begin; i < span.begin + span.cells; ++i)
-            if (bytes[i] == codes.bear)
-                bytes[i] = codes.empty;
+    QByteArray text = level_text;
+    char *bytes = text.data();
+    const Rows rows = scan_rows(bytes, text.size(), codes);
+    const PlayStartFault fault = fault_in(bytes, rows, start, codes);
+    if (fault != PlayStartFault::None)
+        return {level_text, fault};
     bytes[rows.spans[std::size_t(start.row)].begin + start.col] = codes.bear;
     return {text, PlayStartFault::None};
 }
