@@ -226,17 +226,17 @@ void TestPlayFromHere::refusals_data()
 
     const std::optional<CellPos> none;
     QTest::newRow("beyond the width") << QList<Placed>{} << none << std::optional(CellPos{30, 4})
-                                      << "Cannot play from 30, 4: it is beyond the level's width";
+                                      << "Cannot play from 30, 4: beyond the width";
     QTest::newRow("the door's cell") << QList<Placed>{} << none << std::optional(CellPos{10, 10})
                                      << "Cannot play from 10, 10: the door is there";
     QTest::newRow("a level with no door")
         << QList<Placed>{{10, 10, EMPTY}} << none << std::optional(CellPos{5, 5})
-        << "Cannot play from 5, 5: the level has no door";
+        << "Cannot play from 5, 5: no door";
     QTest::newRow("the pointer never over the grid")
-        << QList<Placed>{} << none << none << "Play from Here: point at a cell of the level first";
+        << QList<Placed>{} << none << none << "Play from Here: point at a cell first";
     QTest::newRow("a start in force stays")
         << QList<Placed>{} << std::optional(CellPos{20, 3}) << std::optional(CellPos{40, 0})
-        << "Cannot play from 40, 0: it is beyond the level's width";
+        << "Cannot play from 40, 0: beyond the width";
 }
 
 void TestPlayFromHere::refusals()

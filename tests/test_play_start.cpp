@@ -140,13 +140,13 @@ void TestPlayStart::status_words_data()
     QTest::newRow("beyond the width")
         << CellPos{40, 7} << PlayStartFault::BeyondWidth
         << "Device plays from the bear: 40, 7 is beyond the width"
-        << "Cannot play from 40, 7: it is beyond the level's width";
+        << "Cannot play from 40, 7: beyond the width";
     QTest::newRow("the door's cell") << CellPos{10, 10} << PlayStartFault::DoorCell
                                      << "Device plays from the bear: the door is at 10, 10"
                                      << "Cannot play from 10, 10: the door is there";
     QTest::newRow("no door") << CellPos{0, 17} << PlayStartFault::NoDoor
                              << "Device plays from the bear: the level has no door"
-                             << "Cannot play from 0, 17: the level has no door";
+                             << "Cannot play from 0, 17: no door";
 }
 
 void TestPlayStart::status_words()

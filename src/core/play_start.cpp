@@ -130,12 +130,11 @@ QString play_start_refusal(CellPos start, PlayStartFault fault)
     case PlayStartFault::None:
         break;
     case PlayStartFault::BeyondWidth:
-        return QStringLiteral("Cannot play from %1: it is beyond the level's width")
-            .arg(cell_words(start));
+        return QStringLiteral("Cannot play from %1: beyond the width").arg(cell_words(start));
     case PlayStartFault::DoorCell:
         return QStringLiteral("Cannot play from %1: the door is there").arg(cell_words(start));
     case PlayStartFault::NoDoor:
-        return QStringLiteral("Cannot play from %1: the level has no door").arg(cell_words(start));
+        return QStringLiteral("Cannot play from %1: no door").arg(cell_words(start));
     }
     return {};
 }

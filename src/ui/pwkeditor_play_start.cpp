@@ -68,6 +68,9 @@ void PWKEditor::_build_play_start_feedback()
 {
     QStatusBar *bar = statusBar();
     _status_play_start = new QLabel(bar);
+    // What the designer just asked for reads whole; a crowded bar clips the
+    // items after it instead.
+    _status_play_start->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     _status_play_start->hide();
     // Just before what the device has: the receipt is taken out and put back
     // after it, as a status bar has no other way to insert beside an item.
@@ -97,7 +100,7 @@ void PWKEditor::_build_play_start_feedback()
 void PWKEditor::_action_play_from_here()
 {
     if (!_pointer_cell) {
-        _note_play_start(QStringLiteral("Play from Here: point at a cell of the level first"), true);
+        _note_play_start(QStringLiteral("Play from Here: point at a cell first"), true);
         return;
     }
     const PlayStartFault fault = _play_start->choose(*_pointer_cell);
@@ -117,7 +120,8 @@ void PWKEditor::_note_play_start(const QString &text, bool refused)
     if (refused)
         colours.setColor(QPalette::WindowText, negative_colour(colours));
     _status_play_start->setPalette(colours);
-    _status_play_start->setToolTip(QString());
+    // Whole, should a crowded bar cut the item short.
+    _status_play_start->setToolTip(text);
     _status_play_start->show();
     _play_start_note_timer->start();
 }
@@ -140,14 +144,14 @@ void PWKEditor::_show_play_start()
         colours.setColor(QPalette::WindowText, negative_colour(colours));
     _status_play_start->setPalette(colours);
     _status_play_start->setToolTip(
-        fault == PlayStartFault::None
-            ? QStringLiteral("The device gets the level with the bear in this cell when it next "
-                             "fetches it; the level itself keeps the bear where it is. %1 goes "
-                             "back to the bear.")
-                  .arg(shortcut_text(_play_from_start_action))
-            : QStringLiteral("The device gets the level as it is until the cell fits the level "
-                             "again. %1 goes back to the bear.")
-                  .arg(shortcut_text(_play_from_start_action)));
+        _status_play_start->text() + QStringLiteral(".\n")
+        + (fault == PlayStartFault::None
+               ? QStringLiteral("The device gets the level with the bear in this cell when it "
+                                "next fetches it; the level itself keeps the bear where it is. "
+                                "%1 goes back to the bear.")
+               : QStringLiteral("The device gets the level as it is until the cell fits the "
+                                "level again. %1 goes back to the bear."))
+              .arg(shortcut_text(_play_from_start_action)));
     _status_play_start->show();
 }
 
