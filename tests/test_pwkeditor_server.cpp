@@ -359,7 +359,10 @@ void TestPwkeditorServer::testing_help_shows_padded_address()
                  + pwkeditor::pad_ip_address(ip) + QStringLiteral("\nThen select Test Level.")
                  + (ip == u"127.0.0.1" ? QStringLiteral("\n\nThis computer has no network "
                                                         "connection, so the device cannot reach it.")
-                                       : QString()));
+                                       : QString())
+                 + QStringLiteral("\n\nTo start the level somewhere else, point at a cell and "
+                                  "press Ctrl+T (Edit \u203a Play from Here); Ctrl+Shift+T goes "
+                                  "back to the bear."));
     editor._set_saved(true);
 }
 

@@ -275,6 +275,7 @@ void LevelDocument::clear_all()
     // The fresh level as made, with no file; changes that were never saved
     // still ask before they are lost.
     clear_to_no_file(after, QStringLiteral("Clear All"), !_saved);
+    emit level_replaced();
 }
 
 void LevelDocument::clear_fill(CellType fill)
@@ -282,6 +283,7 @@ void LevelDocument::clear_fill(CellType fill)
     LevelModel after = _level;
     after.clear_fill(fill);
     clear_to_no_file(after, clear_step_name(fill), true);
+    emit level_replaced();
 }
 
 void LevelDocument::load_text(const QString &text)
@@ -291,6 +293,13 @@ void LevelDocument::load_text(const QString &text)
 
 void LevelDocument::open(const QString &text, const QString &path, const QString &name,
                          bool unsaved)
+{
+    read_in(text, path, name, unsaved);
+    emit level_replaced();
+}
+
+void LevelDocument::read_in(const QString &text, const QString &path, const QString &name,
+                            bool unsaved)
 {
     const LevelModel after = LevelModel::read(text);
     if (after == _level && path == _file.path) {
@@ -311,7 +320,7 @@ void LevelDocument::restore_version(const QString &text)
 void LevelDocument::reload_text(const QString &text)
 {
     // The file read anew: undoing it brings back a level the file no longer holds.
-    open(text, _file.path, QStringLiteral("Reload Level"));
+    read_in(text, _file.path, QStringLiteral("Reload Level"), false);
 }
 
 QByteArray LevelDocument::level_text_for_server(quint64 *revision) const

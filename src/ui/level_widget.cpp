@@ -295,6 +295,26 @@ void LevelWidget::paint_outline(QPainter &painter, int cs, const QRect &cells, b
     }
 }
 
+void LevelWidget::set_play_start(std::optional<CellPos> cell, bool in_force)
+{
+    if (cell == _play_start && in_force == _play_start_in_force)
+        return;
+    if (_play_start)
+        repaint_cell(_play_start->col, _play_start->row);
+    _play_start = cell;
+    _play_start_in_force = in_force;
+    if (_play_start)
+        repaint_cell(_play_start->col, _play_start->row);
+}
+
+void LevelWidget::paint_play_start(QPainter &painter, int cs, const QRect &clip)
+{
+    const QRect cell = cell_rect(_play_start->col, _play_start->row, cs);
+    if (cell.intersects(clip))
+        paint_play_start_mark(painter, cell,
+                              _play_start_in_force ? level_widget::cell_pixmap(BEAR) : nullptr);
+}
+
 void LevelWidget::set_marked_cells(std::vector<CellPos> cells)
 {
     // The old outlines go as well as the new ones come; each stays inside its cell.
@@ -371,6 +391,8 @@ void LevelWidget::paintEvent(QPaintEvent *event)
     if (!_preview) {
         if (!_shape_cells.empty())
             paint_shape_preview(painter, cs, clip);
+        if (_play_start)
+            paint_play_start(painter, cs, clip);
         if (!_footprint.isEmpty())
             paint_outline(painter, cs, _footprint, false);
         if (!_captured.isEmpty())

@@ -8,8 +8,10 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 
 class LevelDocument;
+class PlayStartChoice;
 
 // The status bar's word on play-testing: where the level is served, which
 // device fetched it and whether it has fetched the latest changes, or why the
@@ -36,6 +38,8 @@ public:
     // The facts as last gathered.
     const PlayTestFacts &facts() const { return _facts; }
     void set_address_probe(std::function<QString()> probe);
+    // Names the start the device got whenever a chosen start is in play.
+    void follow_play_start(const PlayStartChoice &choice);
 
 private:
     void refresh();
@@ -46,6 +50,8 @@ private:
     PlayTestFacts _facts;
     quint64 _revision_fetched = 0;
     QByteArray _text_fetched;
+    std::optional<CellPos> _start_fetched; // where that level had the bear put
+    const PlayStartChoice *_play_start = nullptr;
     std::chrono::steady_clock::time_point _fetched_at;
     QTimer _age_tick;      // while an age is shown: when its text next changes
     QTimer _address_tick;  // while the address is shown: the network may come and go

@@ -7,6 +7,7 @@
 #include "level_server.h"
 #include "keyboard_return.h"
 #include "level_widget.h"
+#include "play_start_choice.h"
 #include "prefs.h"
 #include "screen_fitter.h"
 
@@ -31,6 +32,7 @@ PWKEditor::PWKEditor(const std::function<void()> &once_serving)
     // The document holds the fresh level from the start. All the server reads
     // (the level, the settings store) exists now; it answers the device while
     // the window is still being built.
+    _play_start = std::make_unique<PlayStartChoice>(*_document);
     _http_server.reset();
     _start_server(once_serving);
 
@@ -46,6 +48,7 @@ PWKEditor::PWKEditor(const std::function<void()> &once_serving)
     return_keys_after_menus(menuBar(), _level_widget);
     _connect_events();
     _build_feedback();
+    _build_play_start_feedback();
     _build_gestures();
     _build_versions();
     _update_window_size();

@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -25,6 +26,7 @@ class CloudClient;
 class CommandQueue;
 class LevelWidget;
 class LiveChecks;
+class PlayStartChoice;
 class PlayTestStatus;
 class ProblemsButton;
 class ProblemsPanel;
@@ -289,6 +291,30 @@ public:
     void _note_chord_key(QKeyEvent *event);
     bool _is_chord_release(QKeyEvent *event);
     QList<int> _chord_keys;
+
+    // --- Play from here: the device starts the level at a chosen cell. ---------------------
+public:
+    // Made with the window, before its level server starts serving through it.
+    std::unique_ptr<PlayStartChoice> _play_start;
+    QAction *_play_here_action = nullptr;      // Edit › Play from Here
+    QAction *_play_from_start_action = nullptr; // Edit › Play from the Start
+    QLabel *_status_play_start = nullptr;       // "Device plays from 12, 7", while chosen
+    // The cell the pointer is over, or last was over, on the grid; none before
+    // it has been over the grid at all.
+    std::optional<CellPos> _pointer_cell;
+    // Appended to the Edit menu.
+    void _build_play_start_actions(QMenu *edit);
+    // The status bar's item, the canvas's marker and the tracking of the pointer.
+    void _build_play_start_feedback();
+    void _action_play_from_here();
+    void _action_play_from_the_start();
+    void _show_play_start();
+    // A word about it in its status bar item for a few seconds, in red when
+    // `refused`: the item stays in sight where a message would be cut short.
+    void _note_play_start(const QString &text, bool refused);
+    QTimer *_play_start_note_timer = nullptr;
+    // What Testing Help says about it.
+    QString _play_start_help() const;
 };
 
 struct LevelSources;

@@ -4,6 +4,7 @@
 #include "diagnostics.h"
 #include "level_server.h"
 #include "level_widget.h"
+#include "play_start_choice.h"
 #include "play_test_status.h"
 
 #include <QHostAddress>
@@ -17,12 +18,8 @@ namespace pwkeditor {
 LevelSources level_server_sources(const PWKEditor &editor)
 {
     LevelSources sources;
-    const LevelDocument *document = &editor.document();
-    sources.level_text = [document] {
-        quint64 revision = 0;
-        QByteArray text = document->level_text_for_server(&revision);
-        return ServedLevel(std::move(text), revision);
-    };
+    const PlayStartChoice *play_start = editor._play_start.get();
+    sources.level_text = [play_start] { return play_start->served_level(); };
     sources.recent_files = recent_files_from_settings();
     if (editor._status_play_test)
         sources.receipt = editor._status_play_test->receipt_sink();
@@ -127,5 +124,6 @@ void PWKEditor::_action_testing_help()
     const QString note = testing_help_note(facts);
     if (!note.isEmpty())
         text += QStringLiteral("\n\n") + note;
+    text += QStringLiteral("\n\n") + _play_start_help();
     dialogs().information(this, QStringLiteral("Testing Help"), text);
 }
