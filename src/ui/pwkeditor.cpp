@@ -45,6 +45,7 @@ PWKEditor::PWKEditor(const std::function<void()> &once_serving)
     _connect_events();
     _build_feedback();
     _build_gestures();
+    _build_keyboard();
     _build_versions();
     _update_window_size();
 }
