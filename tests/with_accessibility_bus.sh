@@ -3,7 +3,8 @@
 # accessibility bus on it, Qt's accessibility always on: there Qt hands
 # accessibility events to update handlers. Without the tools, runs it plain
 # (it then says it skipped).
-if command -v xvfb-run > /dev/null && command -v dbus-run-session > /dev/null \
+if command -v xvfb-run > /dev/null && command -v xauth > /dev/null \
+   && command -v dbus-run-session > /dev/null \
    && command -v dbus-send > /dev/null; then
   exec xvfb-run -a -s "-screen 0 1600x1000x24" dbus-run-session -- sh -c '
     # Asking for its address starts the accessibility bus.
