@@ -1,5 +1,6 @@
 #include "level_widget.h"
 
+#include "cursor_look.h"
 #include "data_folders.h"
 #include "diagnostics.h"
 #include "image_files.h"
@@ -315,6 +316,17 @@ void LevelWidget::paint_play_start(QPainter &painter, int cs, const QRect &clip)
                               _play_start_in_force ? level_widget::cell_pixmap(BEAR) : nullptr);
 }
 
+void LevelWidget::set_cell_cursor(std::optional<CellPos> cell, const QRect &rectangle)
+{
+    const QRect shown = rectangle.intersected(QRect(0, 0, GRID_WIDTH, GRID_HEIGHT));
+    if (cell == _cursor && shown == _cursor_rectangle)
+        return;
+    const int cs = _cell_size();
+    update(cell_cursor_region(cs, _cursor, _cursor_rectangle) + cell_cursor_region(cs, cell, shown));
+    _cursor = cell;
+    _cursor_rectangle = shown;
+}
+
 void LevelWidget::set_marked_cells(std::vector<CellPos> cells)
 {
     // The old outlines go as well as the new ones come; each stays inside its cell.
@@ -399,6 +411,8 @@ void LevelWidget::paintEvent(QPaintEvent *event)
             paint_outline(painter, cs, _captured, true);
         if (!_marked.empty())
             paint_problem_cells(painter, cs, _marked);
+        if (_cursor || !_cursor_rectangle.isEmpty())
+            paint_cell_cursor(painter, cs, _cursor, _cursor_rectangle);
         _paint_key_area(painter, cs, clip);
     }
 }

@@ -69,6 +69,15 @@ public:
     // (`in_force`). None: nothing drawn.
     void set_play_start(std::optional<CellPos> cell, bool in_force);
     const std::optional<CellPos> &play_start() const { return _play_start; }
+    // The keyboard's cell cursor and the rectangle extended from it (in cells),
+    // drawn over the level until replaced; nullopt and an empty rectangle: none.
+    void set_cell_cursor(std::optional<CellPos> cell, const QRect &rectangle = {});
+    const std::optional<CellPos> &cell_cursor() const { return _cursor; }
+    const QRect &cursor_rectangle() const { return _cursor_rectangle; }
+    // The level drawn in editor mode; nullptr in preview mode.
+    const LevelDocument *document() const { return _preview ? nullptr : _document; }
+    // The tool the palette frames; nullptr when there is none.
+    const CellType *tool() const { return _tool; }
 
     void set_preview_width(int width);
     void set_grid_cell(int col, int row, CellType cell_type);
@@ -124,6 +133,8 @@ private:
     bool _play_start_in_force = false;
     QRect _captured;
     QRect _footprint;
+    std::optional<CellPos> _cursor;
+    QRect _cursor_rectangle;
     // Each kind's see-through look at the cell size it was made for, and the
     // tile image it was made from.
     std::array<QPixmap, CELL_TYPE_COUNT> _preview_tiles;

@@ -50,6 +50,7 @@ PWKEditor::PWKEditor(const std::function<void()> &once_serving)
     _build_feedback();
     _build_play_start_feedback();
     _build_gestures();
+    _build_keyboard();
     _build_versions();
     _update_window_size();
 }

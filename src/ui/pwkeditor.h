@@ -20,6 +20,7 @@
 #include <vector>
 
 class CanvasGestures;
+class CellCursor;
 class ChangedOnDiskBar;
 class FileWatch;
 class CloudClient;
@@ -262,6 +263,13 @@ public:
     void _action_skip_empty_cells();
     // A tool was chosen in the palette, with a key or the eyedropper: the stamp goes.
     void _tool_chosen();
+
+    // --- Editing with the keyboard alone and the screen reader's view of the canvas.
+public:
+    CellCursor *_cell_cursor = nullptr;
+    void _build_keyboard();
+    // Runs a stamp command of the Edit menu, on the keyboard's rectangle too.
+    void _stamp_command(void (CanvasGestures::*command)());
 
     // --- Versions and reload on change. --------------------------------------------------
 public:
