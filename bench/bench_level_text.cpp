@@ -1,8 +1,10 @@
 // Writing and reading a full 58-wide level, as Save, Open, the level server
-// and the level browser's preview do.
+// and the level browser's preview do; and moving its bear for Play from Here,
+// which the level server does on top of writing while a start is in force.
 #include "bench_support.h"
 
 #include "level_text.h"
+#include "play_start.h"
 
 #include <QRandomGenerator>
 
@@ -13,6 +15,7 @@ private slots:
     void write_full_level();
     void read_full_level();
     void read_full_level_preview();
+    void play_from_full_level();
 
 private:
     Grid _grid;
@@ -54,6 +57,20 @@ void BenchLevelText::read_full_level_preview()
         preview = read_preview_text(_text);
     }
     QCOMPARE(preview.width, GRID_WIDTH);
+}
+
+void BenchLevelText::play_from_full_level()
+{
+    // Where no door stands: the bear goes there.
+    CellPos start{0, 0};
+    while (_grid[start.col][start.row] == DOOR)
+        ++start.col;
+    const QByteArray text = _text.toUtf8();
+    PlayStartText moved;
+    QBENCHMARK {
+        moved = play_from(text, start);
+    }
+    QCOMPARE(moved.fault, PlayStartFault::None);
 }
 
 PWK_BENCH_MAIN(BenchLevelText)

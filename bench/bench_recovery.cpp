@@ -79,9 +79,9 @@ void BenchRecovery::gui_thread_share()
         _gui_editor->_set_saved(false);
     }
     QBENCHMARK {
-        _gui_editor->_write_recovery();
+        _gui_editor->_recovery->write();
     }
-    _gui_editor->_recovery_writer->wait();
+    _gui_editor->_recovery->writer()->wait();
 }
 
 // A drag over every cell of the level, row by row, at 60 moves a second:
@@ -107,14 +107,14 @@ void BenchRecovery::writes_per_drag()
             QTest::qWait(16);
         }
     }
-    const int during = editor._recovery_writer->writes();
+    const int during = editor._recovery->writer()->writes();
     QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, cell_rect(28, 17, cs).center());
     QTest::qWait(2 * PWKEditor::RECOVERY_DELAY_MS + 500);
-    editor._recovery_writer->wait();
+    editor._recovery->writer()->wait();
     qInfo("drag: %d moves over %.1f s, %d writes during it, %d after it ended", moves,
-          moves * 0.016, during, editor._recovery_writer->writes() - during);
+          moves * 0.016, during, editor._recovery->writer()->writes() - during);
     QCOMPARE(during, 0);
-    QCOMPARE(editor._recovery_writer->writes(), 1);
+    QCOMPARE(editor._recovery->writer()->writes(), 1);
 }
 
 PWK_BENCH_MAIN(BenchRecovery)

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "offscreen_screen.h"
-#include "platform.h"
+#include "test_support.h"
 
 #include <QApplication>
 #include <QSettings>
@@ -9,14 +8,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-// Benchmarks run offscreen, on a screen where every cell size fits, against a
-// settings store of their own, never the user's.
+// Benchmarks run as the tests do (offscreen, on a screen where every cell size
+// fits, serving on a free loopback port), against a settings store of their
+// own, never the user's.
 #define PWK_BENCH_MAIN(BenchClass)                                                               \
     int main(int argc, char *argv[])                                                             \
     {                                                                                            \
-        use_offscreen_screen(LARGE_OFFSCREEN_SCREEN);                                            \
-        use_plain_event_loops_in_threads();                                                      \
-        QStandardPaths::setTestModeEnabled(true);                                                \
+        prepare_test_environment();                                                              \
         QTemporaryDir store;                                                                     \
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, store.path());         \
         QApplication app(argc, argv);                                                            \

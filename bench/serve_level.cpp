@@ -1,10 +1,12 @@
 // Serves a level on a loopback port with the editor's level server, for the
 // load comparison in scripts/bench-level-server.sh. Like the window, it writes
 // the level text afresh under a lock for every request, with its revision, and
-// records who fetched it.
+// records who fetched it. Given a cell ("12,7"), it serves the level with the
+// bear put there, as the window does once Play from Here is chosen.
 #include "level_server.h"
 #include "level_text.h"
 #include "platform.h"
+#include "play_start.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -13,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -24,9 +27,18 @@ void on_signal(int) { g_quit = 1; }
 
 int main(int argc, char *argv[])
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s PORT\n", argv[0]);
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: %s PORT [COL,ROW]\n", argv[0]);
         return 2;
+    }
+    std::optional<CellPos> start;
+    if (argc == 3) {
+        CellPos cell;
+        if (std::sscanf(argv[2], "%d,%d", &cell.col, &cell.row) != 2) {
+            std::fprintf(stderr, "not a cell: %s\n", argv[2]);
+            return 2;
+        }
+        start = cell;
     }
     use_plain_event_loops_in_threads(); // as the editor's main does
     QCoreApplication app(argc, argv);
@@ -41,8 +53,18 @@ int main(int argc, char *argv[])
     LevelSources sources;
     quint64 revision = 0;
     sources.level_text = [&] {
-        std::lock_guard lock(level_lock);
-        return ServedLevel(write_level_text(grid, 3, 0, 100).toUtf8(), revision);
+        ServedLevel served;
+        {
+            std::lock_guard lock(level_lock);
+            served = ServedLevel(write_level_text(grid, 3, 0, 100).toUtf8(), revision);
+        }
+        if (start) {
+            PlayStartText moved = play_from(served.text, *start);
+            served.text = std::move(moved.text);
+            if (moved.fault == PlayStartFault::None)
+                served.play_start = start;
+        }
+        return served;
     };
     sources.recent_files = [] { return QStringList(); };
     // Receipts are recorded and passed on as the window has them; the window

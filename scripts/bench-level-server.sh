@@ -8,7 +8,8 @@
 # round (by throughput).
 # usage: scripts/bench-level-server.sh [SECONDS] [CONNECTIONS] [ROUNDS]
 #        (BASELINE_SERVE_LEVEL=path/to/serve_level adds an older build's server
-#        to the same rotation)
+#        to the same rotation; PLAY_START=COL,ROW serves the level with the
+#        bear put in that cell, as Play from Here does)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-10}
@@ -52,7 +53,7 @@ wait_for_port() {
   return 1
 }
 
-build/bin/serve_level "$level_port" > "$work/serve_level.log" &
+build/bin/serve_level "$level_port" ${PLAY_START:+"$PLAY_START"} > "$work/serve_level.log" &
 pids+=($!)
 level_pid=$!
 wait_for_port "$level_port"
@@ -146,6 +147,9 @@ run() {
 bytes=$(wc -c < "$work/www/pklevel.txt")
 echo "GET /pklevel.txt ($bytes bytes), one connection per request (Connection: close),"
 echo "wrk -t1 -c$connections, ${seconds}s per run, $rounds rounds, $(nproc) cores, loopback"
+if [ -n "${PLAY_START:-}" ]; then
+  echo "the level server plays from $PLAY_START (the bear moved there in every answer)"
+fi
 header=$(printf "%-20s %12s %12s %12s %12s" "server" "requests/s" "median ms" "p99 ms" "CPU us/req")
 for round in $(seq "$rounds"); do
   echo

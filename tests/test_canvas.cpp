@@ -3,6 +3,7 @@
 #include "level_text.h"
 #include "level_widget.h"
 #include "prefs.h"
+#include "program_run.h"
 #include "pwkeditor.h"
 #include "scripted_dialogs.h"
 #include "stdout_capture.h"
@@ -568,7 +569,7 @@ void TestCanvas::editor_without_images_warns_76_times_and_runs()
     // until its first painted frame and then quits.
     QTemporaryDir dir;
     const QString exe = QDir(dir.path()).filePath(QStringLiteral("pwkeditor"));
-    QVERIFY(QFile::copy(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("pwkeditor")),
+    QVERIFY(QFile::copy(program_path(),
                         exe));
     QProcess editor;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

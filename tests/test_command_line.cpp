@@ -20,8 +20,10 @@
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
+#endif
+#ifdef Q_OS_LINUX
+#include <sys/sysmacros.h> // makedev; the BSDs and macOS have it in <sys/types.h>
 #endif
 
 #include <initializer_list>
@@ -218,8 +220,7 @@ void TestCommandLine::check_a_name_that_is_no_text()
     ::close(fd);
     auto remove = qScopeGuard([&] { ::unlink(name.constData()); });
 
-    const QString program =
-        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("pwkeditor"));
+    const QString program = program_path();
     const Result r = run({QStringLiteral("-c"),
                           QStringLiteral("exec \"$0\" --check \"$(printf 'bad\\377\\376name.txt')\" "
                                          "valid.txt"),

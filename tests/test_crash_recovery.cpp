@@ -5,6 +5,7 @@
 #include "editor_fixture.h"
 #include "level_server.h"
 #include "level_widget.h"
+#include "program_run.h"
 #include "raw_client.h"
 #include "recovery_file.h"
 #include "stdout_capture.h"
@@ -303,7 +304,7 @@ void TestCrashRecovery::unsaved_level_is_kept_until_save_or_close()
     // Save: the level is on disk, the copy and its lock go.
     editor->_action_save();
     QVERIFY(editor->_saved);
-    editor->_recovery_writer->wait();
+    editor->_recovery->writer()->wait();
     QCOMPARE(all_files(folder), QStringList());
 
     // A refused close keeps it; a close that discards the changes removes it.
@@ -342,15 +343,15 @@ void TestCrashRecovery::drag_writes_once_after_it_ends()
     QTest::qWait(editor->RECOVERY_DELAY_MS + 700);
     for (int col = 20; col < 29; ++col)
         move_to(col, 3);
-    editor->_recovery_writer->wait();
-    QCOMPARE(editor->_recovery_writer->writes(), 0);
+    editor->_recovery->writer()->wait();
+    QCOMPARE(editor->_recovery->writer()->writes(), 0);
     QCOMPARE(recovery_files(folder).size(), 0);
     QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, cell_rect(28, 3, cs).center());
 
-    QTRY_COMPARE_WITH_TIMEOUT(editor->_recovery_writer->writes(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(editor->_recovery->writer()->writes(), 1, 5000);
     QTest::qWait(editor->RECOVERY_DELAY_MS + 700);
-    editor->_recovery_writer->wait();
-    QCOMPARE(editor->_recovery_writer->writes(), 1);
+    editor->_recovery->writer()->wait();
+    QCOMPARE(editor->_recovery->writer()->writes(), 1);
     const RecoveryRead read =
         decode_recovery(read_file(folder + u'/' + recovery_files(folder).value(0)));
     QVERIFY2(read.ok, qPrintable(read.error));
@@ -372,13 +373,13 @@ void TestCrashRecovery::unwritable_folder_is_one_line()
     click_cell(*editor, 4, 2);
     click_cell(*editor, 5, 2);
     QTest::qWait(editor->RECOVERY_DELAY_MS + 700);
-    editor->_recovery_writer->wait();
+    editor->_recovery->writer()->wait();
     const QStringList lines = out.lines();
     QCOMPARE(lines.size(), 1);
     QVERIFY2(lines[0].startsWith(QStringLiteral("Could not write the recovery file ")
                                  + QDir::toNativeSeparators(folder) + u'/'),
              qPrintable(lines[0]));
-    QCOMPARE(editor->_recovery_writer->writes(), 0);
+    QCOMPARE(editor->_recovery->writer()->writes(), 0);
     QCOMPARE(dialogs->asked.size(), 0);
     QCOMPARE(editor->grid[5][2], BAR);
     QVERIFY(!editor->_saved);
@@ -425,7 +426,7 @@ void TestCrashRecovery::offer_names_the_newest_and_keeps_the_rest()
         QVERIFY(!editor->_saved);
         // The recovered level is this editor's own copy now, as it stood when last changed.
         QCOMPARE(recovery_files(folder).size(), 2);
-        const RecoveryRead own = decode_recovery(read_file(editor->_recovery_writer->path()));
+        const RecoveryRead own = decode_recovery(read_file(editor->_recovery->writer()->path()));
         QVERIFY2(own.ok, qPrintable(own.error));
         QCOMPARE(own.snapshot.level_text, newer_text);
         QCOMPARE(own.snapshot.changed, QDateTime(QDate(2026, 3, 1), QTime(10, 20, 30), Qt::UTC));
@@ -485,7 +486,7 @@ void TestCrashRecovery::killed_editor_is_offered_back()
         // Only this editor's own copy is left.
         QCOMPARE(recovery_files(home.recovery()).size(), 1);
         QCOMPARE(home.recovery() + u'/' + recovery_files(home.recovery())[0],
-                 editor->_recovery_writer->path());
+                 editor->_recovery->writer()->path());
         // Quitting without saving: the user chose to discard, nothing is left.
         dialogs->button_answers.enqueue(QMessageBox::Yes);
         QVERIFY(editor->close());
@@ -537,15 +538,15 @@ void TestCrashRecovery::live_editors_are_never_offered()
     QCOMPARE(recovery_files(home.recovery()).size(), 2);
 
     kill_editor(*a);
-    editor->_offer_recovery();
+    editor->_recovery->offer();
     QCOMPARE(recover_questions(*dialogs).size(), 1);
     QVERIFY(recover_questions(*dialogs)[0].startsWith(u"Unsaved changes to an untitled level "));
     QCOMPARE(recovery_files(home.recovery()).size(), 1);
-    editor->_offer_recovery();
+    editor->_recovery->offer();
     QCOMPARE(recover_questions(*dialogs).size(), 1);
 
     kill_editor(*b);
-    editor->_offer_recovery();
+    editor->_recovery->offer();
     QCOMPARE(recover_questions(*dialogs).size(), 2);
     QVERIFY(recover_questions(*dialogs)[1].startsWith(
         "Unsaved changes to \"" + QDir::toNativeSeparators(level) + "\" "));
@@ -569,7 +570,7 @@ void TestCrashRecovery::real_program_killed_on_a_display()
     QProcess program;
     program.setProcessEnvironment(env);
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    program.start(QCoreApplication::applicationDirPath() + QStringLiteral("/pwkeditor"));
+    program.start(program_path());
     QVERIFY(program.waitForStarted(10000));
     const QString window = x_server.wait_for_window(QStringLiteral("Plumwick Level Editor"), program);
     QVERIFY2(!window.isEmpty(), qPrintable(x_server.why()));
@@ -618,11 +619,11 @@ int run_editing_child(int argc, char *argv[])
             continue;
         }
         // Saved once the copy is on disk, so there is one to take away; told once it is gone.
-        if (!QTest::qWaitFor([&] { return editor._recovery_writer->writes() > 0; }, 20000))
+        if (!QTest::qWaitFor([&] { return editor._recovery->writer()->writes() > 0; }, 20000))
             return 3;
         editor.set_dialog_seam(std::make_unique<ScriptedDialogs>());
         editor._action_save();
-        editor._recovery_writer->wait();
+        editor._recovery->writer()->wait();
         std::fputs("saved\n", stdout);
         std::fflush(stdout);
     }

@@ -518,7 +518,9 @@ void TestFeedback::reference_lists_every_key_of_the_tables()
                                 QStringLiteral("Ctrl+N|File \u203a New"),
                                 QStringLiteral("Ctrl+Z|Edit \u203a Undo"),
                                 QStringLiteral("Ctrl+Shift+Z|Edit \u203a Redo"),
-                                QStringLiteral("Ctrl+Y|Edit \u203a Redo")})
+                                QStringLiteral("Ctrl+Y|Edit \u203a Redo"),
+                                QStringLiteral("Ctrl+T|Edit \u203a Play from Here"),
+                                QStringLiteral("Ctrl+Shift+T|Edit \u203a Play from the Start")})
         QVERIFY2(menu_lines.contains(line), qPrintable(all_lines));
     // Neither the step's name nor the platform's aliases for keys no ordinary
     // keyboard has (X11 binds F14 to Undo, after a Sun keyboard's Undo key).

@@ -7,6 +7,7 @@
 #include "dialog_seam.h"
 #include "level_widget.h"
 #include "prefs.h"
+#include "program_run.h"
 #include "pwkeditor.h"
 #include "recovery_file.h"
 #include "scripted_dialogs.h"
@@ -244,7 +245,7 @@ void TestKeyboardReturn::real_program_on_a_display()
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     program.setWorkingDirectory(home.path(QStringLiteral("levels")));
     // Named as a person would in that folder.
-    program.start(QCoreApplication::applicationDirPath() + QStringLiteral("/pwkeditor"),
+    program.start(program_path(),
                   {QStringLiteral("given.txt")});
     QVERIFY(program.waitForStarted(10000));
     auto stop_program = qScopeGuard([&] {

@@ -27,8 +27,10 @@
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
+#endif
+#ifdef Q_OS_LINUX
+#include <sys/sysmacros.h> // makedev; the BSDs and macOS have it in <sys/types.h>
 #endif
 
 #include <atomic>

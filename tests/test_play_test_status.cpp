@@ -207,7 +207,10 @@ void TestPlayTestStatus::busy_port_is_told_in_red()
                              "IP address: 192.168.001.023\n"
                              "Then select Test Level.\n\n"
                              "The editor is not serving levels (port %1 is in use), so the device "
-                             "cannot fetch this level.")
+                             "cannot fetch this level."
+                             "\n\nTo start the level somewhere else, point at a cell and press "
+                             "Ctrl+T (Edit \u203a Play from Here); Ctrl+Shift+T goes back to the "
+                             "bear.")
                              .arg(options.port)});
 
     // Once the port is free, serving again clears it.
@@ -233,7 +236,9 @@ void TestPlayTestStatus::no_network_is_told_in_red()
                  "then Create Level.  Select Editor Settings and enter the\n"
                  "IP address: 127.000.000.001\n"
                  "Then select Test Level.\n\n"
-                 "This computer has no network connection, so the device cannot reach it.")});
+                 "This computer has no network connection, so the device cannot reach it."
+                 "\n\nTo start the level somewhere else, point at a cell and press Ctrl+T "
+                 "(Edit \u203a Play from Here); Ctrl+Shift+T goes back to the bear.")});
 
     // A network that comes back is seen by Testing Help, which probes anew.
     editor->_status_play_test->set_address_probe([] { return QStringLiteral("10.0.0.12"); });
@@ -242,7 +247,10 @@ void TestPlayTestStatus::no_network_is_told_in_red()
              QStringLiteral("Testing Help|Run Plumwick on your Roku, then go to Premium Levels,\n"
                             "then Create Level.  Select Editor Settings and enter the\n"
                             "IP address: 010.000.000.012\n"
-                            "Then select Test Level."));
+                            "Then select Test Level.\n\n"
+                            "To start the level somewhere else, point at a cell and press "
+                            "Ctrl+T (Edit \u203a Play from Here); Ctrl+Shift+T goes back to the "
+                            "bear."));
 }
 
 PWK_TEST_MAIN(TestPlayTestStatus)

@@ -167,6 +167,7 @@ void TestPwkeditorServer::closing_stops_the_server_promptly()
 
 void TestPwkeditorServer::port_taken_writes_both_lines_and_editor_works()
 {
+    const ServeAsTheProgramDoes as_the_program;
     TempSettingsStore store;
     auto blocker = occupy_port_8000(); // none: someone else holds it, same outcome
     const QString ip = pwkeditor::_get_local_ip();
@@ -203,6 +204,7 @@ void TestPwkeditorServer::tile_warnings_come_before_the_server_lines_data()
 // their old order: the tiles' warnings first.
 void TestPwkeditorServer::tile_warnings_come_before_the_server_lines()
 {
+    const ServeAsTheProgramDoes as_the_program;
     QFETCH(bool, port_taken);
     TempSettingsStore store;
     auto blocker = occupy_port_8000();
@@ -253,6 +255,7 @@ void TestPwkeditorServer::tile_warnings_come_before_the_server_lines()
 
 void TestPwkeditorServer::constructor_serves_on_port_8000()
 {
+    const ServeAsTheProgramDoes as_the_program;
     TempSettingsStore store;
     if (!occupy_port_8000())
         QSKIP("another program holds port 8000");
@@ -356,7 +359,10 @@ void TestPwkeditorServer::testing_help_shows_padded_address()
                  + pwkeditor::pad_ip_address(ip) + QStringLiteral("\nThen select Test Level.")
                  + (ip == u"127.0.0.1" ? QStringLiteral("\n\nThis computer has no network "
                                                         "connection, so the device cannot reach it.")
-                                       : QString()));
+                                       : QString())
+                 + QStringLiteral("\n\nTo start the level somewhere else, point at a cell and "
+                                  "press Ctrl+T (Edit \u203a Play from Here); Ctrl+Shift+T goes "
+                                  "back to the bear."));
     editor._set_saved(true);
 }
 

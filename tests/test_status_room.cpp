@@ -113,6 +113,8 @@ void TestStatusRoom::the_longest_texts_show_whole_data()
         << "erase door"
         << "The door is moved by placing it, not erased: choose Door (D) and click where it "
            "should be";
+    QTest::newRow("play from a cell beyond the width")
+        << "play beyond" << "Cannot play from 40, 5: beyond the width";
 }
 
 void TestStatusRoom::the_longest_texts_show_whole()
@@ -144,6 +146,11 @@ void TestStatusRoom::the_longest_texts_show_whole()
     } else if (doing == u"erase bear" || doing == u"erase door") {
         editor->current_cell_type = ERASER;
         input->click(canvas, doing == u"erase bear" ? centre(14, 10) : centre(10, 10));
+    } else if (doing == u"play beyond") {
+        editor->_load_level_data(crowded_level(BUNNY, 0));
+        input->move(canvas, centre(40, 5));
+        input->chord(Qt::Key_T, Qt::ControlModifier);
+        where = editor->_status_play_start;
     }
     QTRY_COMPARE(where->text(), said);
     QVERIFY(where->isVisible());

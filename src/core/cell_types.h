@@ -60,6 +60,31 @@ CellType char_to_cell(QChar c);
 CellType char_to_cell(char32_t c);
 
 bool is_empty_or_invalid(int cell);
-bool is_bunny(int cell);
-bool is_crate(int cell);
-bool is_moving(int cell);
+// Inline and constexpr: the placement counters look them up for every cell set.
+constexpr bool is_bunny(int cell)
+{
+    switch (cell) {
+    case BUNNY: case SCARED_BUNNY: case SMART_BUNNY: case FAST_BUNNY:
+    case GOLD_BUNNY: case CHOCOLATE_BUNNY:
+        return true;
+    default:
+        return false;
+    }
+}
+
+constexpr bool is_crate(int cell)
+{
+    return cell == CRATE;
+}
+
+constexpr bool is_moving(int cell)
+{
+    switch (cell) {
+    case MOVING_BRICK_UP: case MOVING_BRICK_DOWN: case MOVING_BRICK_LEFT: case MOVING_BRICK_RIGHT:
+    case MOVE_CANDY_LEFT: case MOVE_CANDY_RIGHT: case MOVE_CANDY_UP: case MOVE_CANDY_DOWN:
+    case MULTIPLIER4X_LEFT: case MULTIPLIER4X_RIGHT: case MULTIPLIER4X_UP: case MULTIPLIER4X_DOWN:
+        return true;
+    default:
+        return false;
+    }
+}

@@ -53,14 +53,6 @@ QString setting_value_text(LevelSetting setting, qint64 value)
     return timer_text(int(minutes), int(value - minutes * 60));
 }
 
-QString kind_name(CellType kind)
-{
-    if (kind == EMPTY)
-        return QStringLiteral("Empty");
-    const QString name = kind == ERASER ? QString() : tool_name(kind);
-    return name.isEmpty() ? QStringLiteral("Outside") : name;
-}
-
 LevelDiff diff_levels(const LevelData &a, const LevelData &b)
 {
     LevelDiff diff;

@@ -3,6 +3,7 @@
 #include "canvas_geometry.h"
 #include "cell_types.h"
 #include "level_text.h"
+#include "tool_names.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -23,10 +24,6 @@ qint64 setting_value(const LevelData &level, LevelSetting setting);
 QString setting_name(LevelSetting setting);
 // "40", "3:00" for a timer of 180, "100".
 QString setting_value_text(LevelSetting setting, qint64 value);
-
-// "Brick", "Orange portal"; "Empty" for an empty cell and "Outside" for one
-// beyond the level's width.
-QString kind_name(CellType kind);
 
 struct CellDifference {
     CellPos cell;

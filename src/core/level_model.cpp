@@ -8,22 +8,12 @@
 
 namespace {
 
-// The counted classes; no kind is in two.
+// The counted classes, in the order of PlacementCounts' counters; no kind is in two.
 enum class Counted { None, Bunnies, Crates, Moving };
 
 Counted counted_class(CellType cell)
 {
-    // Asked for every cell an edit or an undo sets: worked out once per kind.
-    static const std::array<Counted, CELL_TYPE_COUNT> classes = [] {
-        std::array<Counted, CELL_TYPE_COUNT> of{};
-        for (int kind = 0; kind < CELL_TYPE_COUNT; ++kind)
-            of[std::size_t(kind)] = is_bunny(kind)  ? Counted::Bunnies
-                                  : is_crate(kind)  ? Counted::Crates
-                                  : is_moving(kind) ? Counted::Moving
-                                                    : Counted::None;
-        return of;
-    }();
-    return cell >= 0 && cell < CELL_TYPE_COUNT ? classes[std::size_t(cell)] : Counted::None;
+    return Counted(PlacementCounts::counter_of(cell));
 }
 
 PlacementTally &tally_for(std::vector<PlacementTally> &tallies, CellType kind)
@@ -70,32 +60,8 @@ PlacementCounts PlacementCounts::of(const Grid &grid)
 
 int PlacementCounts::of(CellType kind) const
 {
-    switch (counted_class(kind)) {
-    case Counted::Bunnies:
-        return _bunnies;
-    case Counted::Crates:
-        return _crates;
-    case Counted::Moving:
-        return _moving;
-    case Counted::None:
-        break;
-    }
-    return 0;
-}
-
-int *PlacementCounts::counter(CellType kind)
-{
-    switch (counted_class(kind)) {
-    case Counted::Bunnies:
-        return &_bunnies;
-    case Counted::Crates:
-        return &_crates;
-    case Counted::Moving:
-        return &_moving;
-    case Counted::None:
-        break;
-    }
-    return nullptr;
+    const std::size_t at = counter_of(kind);
+    return at == 0 ? 0 : _counters[at];
 }
 
 bool PlacementCounts::refuses(CellType old, CellType placed) const
@@ -105,14 +71,6 @@ bool PlacementCounts::refuses(CellType old, CellType placed) const
         return false;
     const int n = of(placed) - (same_counted_class(old, placed) ? 1 : 0);
     return n >= limit;
-}
-
-void PlacementCounts::move(CellType old, CellType placed)
-{
-    if (int *c = counter(old))
-        --*c;
-    if (int *c = counter(placed))
-        ++*c;
 }
 
 bool LevelPlan::refused() const
@@ -254,13 +212,6 @@ void LevelModel::load(const LevelData &level)
     _settings = {level.width, level.bonus_timer_minutes, level.bonus_timer_seconds,
                  level.survival_bonus};
     apply_width_rule();
-}
-
-void LevelModel::set_cell(CellPos at, CellType kind)
-{
-    CellType &cell = _grid[at.col][at.row];
-    _counts.move(cell, kind);
-    cell = kind;
 }
 
 void LevelModel::apply(const LevelPlan &plan)

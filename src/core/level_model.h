@@ -55,20 +55,39 @@ public:
 
     // The counter of the class `kind` belongs to; 0 outside the counted classes.
     int of(CellType kind) const;
-    const int &bunnies() const { return _bunnies; }
-    const int &crates() const { return _crates; }
-    const int &moving() const { return _moving; }
+    const int &bunnies() const { return _counters[1]; }
+    const int &crates() const { return _counters[2]; }
+    const int &moving() const { return _counters[3]; }
     // Whether putting `placed` over `old` would take its class past the limit;
     // replacing a member of the same class is one for one.
     bool refuses(CellType old, CellType placed) const;
-    void move(CellType old, CellType placed);
-    bool operator==(const PlacementCounts &) const = default;
+    void move(CellType old, CellType placed)
+    {
+        // Kinds outside the counted classes move the unused counter 0: no branch per cell.
+        --_counters[counter_of(old)];
+        ++_counters[counter_of(placed)];
+    }
+    // The counter `kind` belongs to: 1 to 3 for the counted classes, else 0.
+    static constexpr std::size_t counter_of(CellType kind)
+    {
+        return kind >= 0 && kind < CELL_TYPE_COUNT ? COUNTERS[std::size_t(kind)] : 0;
+    }
+    bool operator==(const PlacementCounts &other) const
+    {
+        return bunnies() == other.bunnies() && crates() == other.crates()
+            && moving() == other.moving();
+    }
 
 private:
-    int *counter(CellType kind);
-    int _bunnies = 0;
-    int _crates = 0;
-    int _moving = 0;
+    // An undo of a long stroke asks for thousands of cells: a table made at compile time.
+    static constexpr std::array<quint8, CELL_TYPE_COUNT> COUNTERS = [] {
+        std::array<quint8, CELL_TYPE_COUNT> of{};
+        for (int kind = 0; kind < CELL_TYPE_COUNT; ++kind)
+            of[std::size_t(kind)] = is_bunny(kind) ? 1 : is_crate(kind) ? 2 : is_moving(kind) ? 3 : 0;
+        return of;
+    }();
+    // Bunnies, crates and moving pieces at 1 to 3; 0 takes the uncounted kinds.
+    std::array<int, 4> _counters{};
 };
 
 // Everything of a level that is not a cell.
@@ -195,7 +214,12 @@ public:
 
     // Sets cells as a plan made on this very level, or the history, has them;
     // no rule is applied but the counters follow.
-    void set_cell(CellPos at, CellType kind);
+    void set_cell(CellPos at, CellType kind)
+    {
+        CellType &cell = _grid[at.col][at.row];
+        _counts.move(cell, kind);
+        cell = kind;
+    }
     void apply(const LevelPlan &plan);
     // The settings as the history had them, without the width rule: the
     // history restores the cells it changed itself.

@@ -279,3 +279,21 @@ void return_large_blocks_when_freed()
     ::mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 #endif
 }
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+
+#include <cstdio>
+#endif
+
+void use_starters_console()
+{
+#ifdef Q_OS_WIN
+    // Started from Explorer there is no console to join, and nothing prints.
+    if (!::AttachConsole(ATTACH_PARENT_PROCESS))
+        return;
+    FILE *ignored = nullptr;
+    ::freopen_s(&ignored, "CONOUT$", "w", stdout);
+    ::freopen_s(&ignored, "CONOUT$", "w", stderr);
+#endif
+}

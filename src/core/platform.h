@@ -68,3 +68,9 @@ void use_plain_event_loops_in_threads();
 // level server's large answers as they come and go) in its heap: the process
 // would hold about twice the memory its answers take. Elsewhere it changes nothing.
 void return_large_blocks_when_freed();
+
+// Joins the console of the program that started this one, when there is one,
+// so that --check, --render and --help print where they were typed. A Windows
+// program built for the desktop starts with no console of its own; elsewhere
+// the standard output is always the starter's and this changes nothing.
+void use_starters_console();

@@ -95,6 +95,14 @@ QString tool_name(CellType tool)
     return QString::fromLatin1(TOOL_NAMES[tool]);
 }
 
+QString kind_name(CellType kind)
+{
+    if (kind == EMPTY)
+        return QStringLiteral("Empty");
+    const QString name = kind == ERASER ? QString() : tool_name(kind);
+    return name.isEmpty() ? QStringLiteral("Outside") : name;
+}
+
 QString tool_key(CellType tool)
 {
     for (const SingleKey &single : singles)

@@ -12,6 +12,9 @@
 
 // "Brick", "Orange portal"; empty for a kind that is no palette tool.
 QString tool_name(CellType tool);
+// What a cell holds: "Brick", "Orange portal"; "Empty" for an empty cell and
+// "Outside" for one beyond the level's width.
+QString kind_name(CellType kind);
 // The key whose release reaches the tool ("b"), or empty when no key does.
 QString tool_key(CellType tool);
 // "Brick — b"; a tool that no key reaches says "Space/Tab cycle".

@@ -157,6 +157,7 @@ Answer LevelHandler::do_GET(QByteArrayView target) const
         a.receipt->kind = Receipt::Level;
         a.receipt->revision = level.revision;
         a.receipt->text = level.text;
+        a.receipt->play_start = level.play_start;
         return a;
     }
     if (parts->path == "/recentlist") {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "canvas_geometry.h"
+
 #include <QByteArray>
 #include <QHostAddress>
 #include <QString>
@@ -23,6 +25,9 @@ struct ServedLevel {
     }
     QByteArray text;
     quint64 revision = 0;
+    // The cell the bear was put in for the device (Play from Here); none
+    // while the text is the level as it is.
+    std::optional<CellPos> play_start;
 };
 
 // An answer that handed a level to a peer: the current level or a recent one.
@@ -33,6 +38,7 @@ struct Receipt {
     std::chrono::steady_clock::time_point at; // when the answer was all handed to the system
     quint64 revision = 0; // of the current level, for Level
     QByteArray text;      // the current level as handed over, for Level
+    std::optional<CellPos> play_start; // where that level put the bear, if moved
     QString name;         // the recent level's base name, for RecentLevel
 };
 

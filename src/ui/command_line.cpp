@@ -411,6 +411,7 @@ std::optional<int> run_command_line(int &argc, char **argv)
     CommandLine command_line;
     if (!command_line.names_ours(argc, argv))
         return std::nullopt;
+    use_starters_console();
     // Checking needs Qt Core alone; drawing needs the tile images, so Qt Gui.
     std::unique_ptr<QCoreApplication> app;
     if (command_line.names_render(argc, argv)) {

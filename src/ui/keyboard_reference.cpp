@@ -1,6 +1,7 @@
 #include "keyboard_reference.h"
 
 #include "canvas_gestures.h"
+#include "cell_cursor.h"
 #include "level_widget.h"
 #include "palette.h"
 #include "tool_names.h"
@@ -181,6 +182,11 @@ KeyboardReferenceDialog::KeyboardReferenceDialog(const QMenuBar *menus, QWidget 
     for (const GestureHelp &help : gesture_reference(QKeySequence::NativeText))
         _mouse->addTopLevelItem(new QTreeWidgetItem({help.gesture, help.action}));
     layout->addWidget(_mouse);
+
+    _keyboard_only = make_tree(QStringLiteral("Keyboard only"), QStringLiteral("What it does"), this);
+    for (const GestureHelp &help : keyboard_only_reference(QKeySequence::NativeText))
+        _keyboard_only->addTopLevelItem(new QTreeWidgetItem({help.gesture, help.action}));
+    layout->addWidget(_keyboard_only, 1);
 
     _status_bar_mouse =
         make_tree(QStringLiteral("Mouse on the status bar"), QStringLiteral("What it does"), page);

@@ -25,6 +25,8 @@ public:
     QTreeWidget *menu_keys() const { return _menu_keys; }
     // Column 0 the gesture on the grid ("Shift + drag"), column 1 what it does.
     QTreeWidget *mouse_gestures() const { return _mouse; }
+    // Editing without a mouse: column 0 the keys, column 1 what they do.
+    QTreeWidget *keyboard_only() const { return _keyboard_only; }
     // The same for the status bar: column 0 the gesture and where, column 1 what it does.
     QTreeWidget *status_bar_mouse() const { return _status_bar_mouse; }
     // File › Versions… and the bar that says the file changed on disk:
@@ -36,6 +38,7 @@ private:
     void fit_to_screen();
 
     QTreeWidget *_mouse = nullptr;
+    QTreeWidget *_keyboard_only = nullptr;
     QTreeWidget *_tool_keys = nullptr;
     QTreeWidget *_menu_keys = nullptr;
     QTreeWidget *_status_bar_mouse = nullptr;

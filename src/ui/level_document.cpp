@@ -276,6 +276,7 @@ void LevelDocument::clear_all()
     // and it counts as changed until then. File › New is the way to a level
     // without a file.
     commit(after, QStringLiteral("Clear All"), true);
+    emit level_replaced();
 }
 
 void LevelDocument::start_new()
@@ -289,6 +290,7 @@ void LevelDocument::clear_fill(CellType fill)
     LevelModel after = _level;
     after.clear_fill(fill);
     clear_to_no_file(after, clear_step_name(fill), true);
+    emit level_replaced();
 }
 
 void LevelDocument::load_text(const QString &text)
@@ -298,6 +300,13 @@ void LevelDocument::load_text(const QString &text)
 
 void LevelDocument::open(const QString &text, const QString &path, const QString &name,
                          bool unsaved)
+{
+    read_in(text, path, name, unsaved);
+    emit level_replaced();
+}
+
+void LevelDocument::read_in(const QString &text, const QString &path, const QString &name,
+                            bool unsaved)
 {
     const LevelModel after = LevelModel::read(text);
     if (after == _level && path == _file.path) {
@@ -318,7 +327,7 @@ void LevelDocument::restore_version(const QString &text)
 void LevelDocument::reload_text(const QString &text)
 {
     // The file read anew: undoing it brings back a level the file no longer holds.
-    open(text, _file.path, QStringLiteral("Reload Level"));
+    read_in(text, _file.path, QStringLiteral("Reload Level"), false);
 }
 
 QByteArray LevelDocument::level_text_for_server(quint64 *revision) const

@@ -107,6 +107,9 @@ public:
 signals:
     // Once after each step that changed the level, and after each whole one.
     void level_changed(const LevelChange &change);
+    // Another level took this one's place: opened, loaded or cleared. Not for
+    // a reload of its own file, nor an undo or redo. Emitted after the change.
+    void level_replaced();
     void saved_changed(bool saved);
     void current_file_changed(const QString &path);
     // A press or a drag step could not place all it tried to, as the class of
@@ -122,6 +125,7 @@ private:
                 std::optional<LevelChangeCommand::Files> files = std::nullopt);
     bool commit(const LevelPlan &plan, const QString &name);
     void clear_to_no_file(const LevelModel &after, const QString &name, bool unsaved);
+    void read_in(const QString &text, const QString &path, const QString &name, bool unsaved);
     template <typename Change>
     void change_untracked(Change &&change);
     void set_file(FileState file);

@@ -15,6 +15,31 @@ bool paint_tile(QPainter &painter, const QPixmap *pixmap, const QRect &target)
     return true;
 }
 
+void paint_play_start_mark(QPainter &painter, const QRect &cell, const QPixmap *bear)
+{
+    // A ghost of the bear over what the cell holds: where the device puts it,
+    // while the level keeps the bear where it stands.
+    if (bear) {
+        painter.setOpacity(0.55);
+        paint_tile(painter, bear, cell);
+        painter.setOpacity(1.0);
+    }
+    // Amber corners, apart from the problems' red ring, on the sky, on tiles
+    // and on the cover alike; inside the cell, so a one-cell repaint clears them.
+    const int cs = cell.width();
+    const int arm = std::max(3, cs / 3);
+    const int t = std::max(2, cs / 10);
+    const QRect in = cell.adjusted(1, 1, 0, 0); // the cell less its grid lines
+    const int right = in.right() - t + 1, far_x = in.right() - arm + 1;
+    const int bottom = in.bottom() - t + 1, far_y = in.bottom() - arm + 1;
+    const QColor amber(255, 176, 0);
+    for (const QRect &bar : {QRect(in.left(), in.top(), arm, t), QRect(in.left(), in.top(), t, arm),
+                             QRect(far_x, in.top(), arm, t), QRect(right, in.top(), t, arm),
+                             QRect(in.left(), bottom, arm, t), QRect(in.left(), far_y, t, arm),
+                             QRect(far_x, bottom, arm, t), QRect(right, far_y, t, arm)})
+        painter.fillRect(bar, amber);
+}
+
 int paint_level(QPainter &painter, const Grid &grid, const LevelMarks &marks, int cs,
                 const QRect &clip, TileSource tiles)
 {

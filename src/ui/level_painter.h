@@ -30,6 +30,11 @@ int paint_level(QPainter &painter, const Grid &grid, const LevelMarks &marks, in
 // One tile scaled into `target` without smoothing; false when there is no image.
 bool paint_tile(QPainter &painter, const QPixmap *pixmap, const QRect &target);
 
+// Where the device starts the level (Play from Here), over the cell `cell`:
+// `bear` see-through when given (the device gets the bear there), and amber
+// corners. Stays inside the cell's own pixels.
+void paint_play_start_mark(QPainter &painter, const QRect &cell, const QPixmap *bear);
+
 // The grid part with its right and bottom lines: 58·cs + 1 by 18·cs + 1.
 QSize level_picture_size(int cs);
 

@@ -1,5 +1,6 @@
 #include "level_widget.h"
 
+#include "cursor_look.h"
 #include "data_folders.h"
 #include "diagnostics.h"
 #include "image_files.h"
@@ -295,6 +296,37 @@ void LevelWidget::paint_outline(QPainter &painter, int cs, const QRect &cells, b
     }
 }
 
+void LevelWidget::set_play_start(std::optional<CellPos> cell, bool in_force)
+{
+    if (cell == _play_start && in_force == _play_start_in_force)
+        return;
+    if (_play_start)
+        repaint_cell(_play_start->col, _play_start->row);
+    _play_start = cell;
+    _play_start_in_force = in_force;
+    if (_play_start)
+        repaint_cell(_play_start->col, _play_start->row);
+}
+
+void LevelWidget::paint_play_start(QPainter &painter, int cs, const QRect &clip)
+{
+    const QRect cell = cell_rect(_play_start->col, _play_start->row, cs);
+    if (cell.intersects(clip))
+        paint_play_start_mark(painter, cell,
+                              _play_start_in_force ? level_widget::cell_pixmap(BEAR) : nullptr);
+}
+
+void LevelWidget::set_cell_cursor(std::optional<CellPos> cell, const QRect &rectangle)
+{
+    const QRect shown = rectangle.intersected(QRect(0, 0, GRID_WIDTH, GRID_HEIGHT));
+    if (cell == _cursor && shown == _cursor_rectangle)
+        return;
+    const int cs = _cell_size();
+    update(cell_cursor_region(cs, _cursor, _cursor_rectangle) + cell_cursor_region(cs, cell, shown));
+    _cursor = cell;
+    _cursor_rectangle = shown;
+}
+
 void LevelWidget::set_marked_cells(std::vector<CellPos> cells)
 {
     // The old outlines go as well as the new ones come; each stays inside its cell.
@@ -371,12 +403,16 @@ void LevelWidget::paintEvent(QPaintEvent *event)
     if (!_preview) {
         if (!_shape_cells.empty())
             paint_shape_preview(painter, cs, clip);
+        if (_play_start)
+            paint_play_start(painter, cs, clip);
         if (!_footprint.isEmpty())
             paint_outline(painter, cs, _footprint, false);
         if (!_captured.isEmpty())
             paint_outline(painter, cs, _captured, true);
         if (!_marked.empty())
             paint_problem_cells(painter, cs, _marked);
+        if (_cursor || !_cursor_rectangle.isEmpty())
+            paint_cell_cursor(painter, cs, _cursor, _cursor_rectangle);
         _paint_key_area(painter, cs, clip);
     }
 }

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 class LevelDocument;
@@ -63,6 +64,21 @@ public:
     void set_stamp_footprint(const QRect &cells);
     const QRect &stamp_footprint() const { return _footprint; }
 
+    // Where the device starts the level (Play from Here): a marker on the
+    // cell, with a see-through bear while the device gets the bear there
+    // (`in_force`). None: nothing drawn.
+    void set_play_start(std::optional<CellPos> cell, bool in_force);
+    const std::optional<CellPos> &play_start() const { return _play_start; }
+    // The keyboard's cell cursor and the rectangle extended from it (in cells),
+    // drawn over the level until replaced; nullopt and an empty rectangle: none.
+    void set_cell_cursor(std::optional<CellPos> cell, const QRect &rectangle = {});
+    const std::optional<CellPos> &cell_cursor() const { return _cursor; }
+    const QRect &cursor_rectangle() const { return _cursor_rectangle; }
+    // The level drawn in editor mode; nullptr in preview mode.
+    const LevelDocument *document() const { return _preview ? nullptr : _document; }
+    // The tool the palette frames; nullptr when there is none.
+    const CellType *tool() const { return _tool; }
+
     void set_preview_width(int width);
     void set_grid_cell(int col, int row, CellType cell_type);
     void clear_grid();
@@ -101,6 +117,7 @@ private:
     static void paint_outline(QPainter &painter, int cs, const QRect &cells, bool dashed);
     void _adjust_blank_cols();
     void draw_tile(QPainter &painter, int cell, const QRect &target);
+    void paint_play_start(QPainter &painter, int cs, const QRect &clip);
     static void paint_problem_cells(QPainter &painter, int cs, const std::vector<CellPos> &cells);
 
     const LevelDocument *_document = nullptr;
@@ -112,8 +129,12 @@ private:
     std::vector<CellPos> _shape_cells;
     std::array<quint32, GRID_WIDTH * GRID_HEIGHT> _shape_stamp{};
     quint32 _shape_generation = 0;
+    std::optional<CellPos> _play_start;
+    bool _play_start_in_force = false;
     QRect _captured;
     QRect _footprint;
+    std::optional<CellPos> _cursor;
+    QRect _cursor_rectangle;
     // Each kind's see-through look at the cell size it was made for, and the
     // tile image it was made from.
     std::array<QPixmap, CELL_TYPE_COUNT> _preview_tiles;

@@ -1,6 +1,7 @@
 #include "play_test_status.h"
 
 #include "level_document.h"
+#include "play_start_choice.h"
 #include "status_colours.h"
 
 using namespace std::chrono;
@@ -29,6 +30,12 @@ QString hint(const PlayTestFacts &facts)
         return QStringLiteral("Connect this computer to the network the device is on.");
     return QStringLiteral("The device fetches the level being edited from this address; "
                           "Help \u203a Testing Help tells what to enter on it.");
+}
+
+// The level text as it would go out with the bear where the device had it.
+QByteArray served_now(const QByteArray &level_text, std::optional<CellPos> start)
+{
+    return start ? play_from(level_text, *start).text : level_text;
 }
 
 } // namespace
@@ -99,6 +106,7 @@ void PlayTestStatus::take_receipt(const Receipt &receipt)
     _facts.recent_name = receipt.name;
     _revision_fetched = receipt.revision;
     _text_fetched = receipt.text;
+    _start_fetched = receipt.play_start;
     _fetched_at = receipt.at;
     refresh();
 }
@@ -117,6 +125,13 @@ void PlayTestStatus::set_address_probe(std::function<QString()> probe)
     refresh();
 }
 
+void PlayTestStatus::follow_play_start(const PlayStartChoice &choice)
+{
+    _play_start = &choice;
+    connect(&choice, &PlayStartChoice::changed, this, &PlayTestStatus::refresh);
+    refresh();
+}
+
 void PlayTestStatus::probe_address()
 {
     _facts.address = _probe ? _probe() : QString();
@@ -129,14 +144,19 @@ void PlayTestStatus::refresh()
     // Changes that cancel out (an undo, a stroke painted back) leave the
     // device with the very level being edited.
     if (_facts.changes_since > 0 && _facts.fetched == PlayTestFacts::Fetched::Level
-        && _document.level_text_for_server() == _text_fetched)
+        && served_now(_document.level_text_for_server(), _start_fetched) == _text_fetched)
         _facts.changes_since = 0;
     _facts.age = duration_cast<milliseconds>(steady_clock::now() - _fetched_at);
 
-    const QString details = play_test_text(_facts);
+    // Where the device starts belongs to the short text too: it changes what
+    // the designer sees on the TV.
+    QString start;
+    if (_facts.serving() && _facts.fetched == PlayTestFacts::Fetched::Level && _play_start)
+        start = play_start_receipt(_start_fetched, _play_start->in_force());
+    const QString details = play_test_text(_facts) + start;
     if (details != _details) {
         _details = details;
-        setText(play_test_short_text(_facts));
+        setText(play_test_short_text(_facts) + start);
         QPalette colours = parentWidget() ? parentWidget()->palette() : palette();
         if (play_test_is_bad(_facts))
             colours.setColor(QPalette::WindowText, negative_colour(colours));

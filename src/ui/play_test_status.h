@@ -8,8 +8,10 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 
 class LevelDocument;
+class PlayStartChoice;
 
 // The status bar's word on play-testing, short ("✓ Device: up to date"), with
 // the whole story in its tooltip: where the level is served, which device
@@ -40,6 +42,8 @@ public:
     // The whole story, as the tooltip begins: "192.168.1.40 has this level (fetched 4 s ago)".
     const QString &details() const { return _details; }
     void set_address_probe(std::function<QString()> probe);
+    // Names the start the device got whenever a chosen start is in play.
+    void follow_play_start(const PlayStartChoice &choice);
 
 private:
     void refresh();
@@ -51,6 +55,8 @@ private:
     QString _details;
     quint64 _revision_fetched = 0;
     QByteArray _text_fetched;
+    std::optional<CellPos> _start_fetched; // where that level had the bear put
+    const PlayStartChoice *_play_start = nullptr;
     std::chrono::steady_clock::time_point _fetched_at;
     QTimer _age_tick;      // while an age is shown: when its text next changes
     QTimer _address_tick;  // while the address is shown: the network may come and go

@@ -49,6 +49,7 @@ ProblemsPanel::ProblemsPanel(const LiveChecks &checks, QWidget *parent)
     _list->setRootIsDecorated(false);
     _list->setUniformRowHeights(true);
     _list->setToolTip(QStringLiteral("Choose a row to outline its cells on the level."));
+    _list->setAccessibleName(QStringLiteral("Problems"));
     _list->header()->setStretchLastSection(true);
     _list->header()->setSectionResizeMode(0, QHeaderView::Interactive);
     // Five rows, then it scrolls: the level above keeps its room.

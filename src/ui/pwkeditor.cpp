@@ -7,6 +7,7 @@
 #include "level_server.h"
 #include "keyboard_return.h"
 #include "level_widget.h"
+#include "play_start_choice.h"
 #include "prefs.h"
 #include "problems_panel.h"
 #include "screen_fitter.h"
@@ -32,9 +33,12 @@ PWKEditor::PWKEditor(const std::function<void()> &once_serving)
     // The document holds the fresh level from the start. All the server reads
     // (the level, the settings store) exists now; it answers the device while
     // the window is still being built.
+    _play_start = std::make_unique<PlayStartChoice>(*_document);
     _http_server.reset();
     _start_server(once_serving);
 
+    _recovery = std::make_unique<RecoveryController>(*_document, *this,
+                                                     [this]() -> DialogSeam & { return dialogs(); });
     _level_widget = new LevelWidget(_document.get(), false, this);
     _level_widget->set_tool_source(&current_cell_type);
     _level_widget->setFocusPolicy(Qt::StrongFocus);
@@ -45,7 +49,9 @@ PWKEditor::PWKEditor(const std::function<void()> &once_serving)
     return_keys_after_menus(menuBar(), _level_widget);
     _connect_events();
     _build_feedback();
+    _build_play_start_feedback();
     _build_gestures();
+    _build_keyboard();
     _build_versions();
     _update_window_size();
 }
@@ -132,6 +138,16 @@ bool PWKEditor::_may_drop_changes(const QString &question)
     return answer == QMessageBox::Yes;
 }
 
+void PWKEditor::start_crash_recovery(const QString &folder)
+{
+    _recovery->start(folder);
+}
+
+void PWKEditor::after_start_up(std::function<void()> job)
+{
+    _recovery->after_start_up(std::move(job));
+}
+
 void PWKEditor::closeEvent(QCloseEvent *event)
 {
     // Closing in the middle of a command would pull the window from under it;
@@ -144,7 +160,7 @@ void PWKEditor::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    _end_crash_recovery();
+    _recovery->end();
     _stop_server();
     event->accept();
 }

@@ -7,7 +7,7 @@
 #include "level_document.h"
 #include "level_server.h"
 #include "level_versions.h"
-#include "recovery_file.h"
+#include "recovery_controller.h"
 
 #include <QDateTime>
 #include <QMainWindow>
@@ -15,16 +15,19 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
 class CanvasGestures;
+class CellCursor;
 class ChangedOnDiskBar;
 class FileWatch;
 class CloudClient;
 class CommandQueue;
 class LevelWidget;
 class LiveChecks;
+class PlayStartChoice;
 class PlayTestStatus;
 class ProblemsButton;
 class ProblemsPanel;
@@ -56,6 +59,10 @@ public:
     // that runs beside the building (fonts, tiles), so that it does not hold up
     // the server's thread on the way to its first answer.
     explicit PWKEditor(const std::function<void()> &once_serving = {});
+    // Where editors made from now on serve the level: every interface on port
+    // 8000 unless changed. The test harness serves on a free loopback port, so
+    // a suite never meets a running editor or itself on port 8000.
+    static void serve_new_editors_with(const LevelServer::Options &options);
     ~PWKEditor() override;
 
     LevelDocument &document() { return *_document; }
@@ -211,20 +218,8 @@ public:
     // Runs `job` once start-up is over: after the offer of a recovered level when
     // crash recovery is on, else on the next turn of the event loop.
     void after_start_up(std::function<void()> job);
-    std::vector<std::function<void()>> _after_offer;
-    bool _offer_pending = false;
-    // Offers the newest orphaned copy; the others wait for the next start.
-    void _offer_recovery();
-    void _recovery_level_changed(const LevelChange &change);
-    void _recovery_saved_changed(bool saved);
-    void _write_recovery();
-    // The window closes normally: the copy is not needed any more.
-    void _end_crash_recovery();
-    QString _recovery_folder;
-    std::unique_ptr<RecoveryWriter> _recovery_writer;
-    QTimer *_recovery_timer = nullptr;
-    QDateTime _recovery_changed_at;
-    static constexpr int RECOVERY_DELAY_MS = 2000;
+    std::unique_ptr<RecoveryController> _recovery;
+    static constexpr int RECOVERY_DELAY_MS = RecoveryController::DELAY_MS;
 
     // --- Feedback: status bar, title, palette tooltips, keyboard reference, problem cells.
 public:
@@ -278,6 +273,13 @@ public:
     // A tool was chosen in the palette, with a key or the eyedropper: the stamp goes.
     void _tool_chosen();
 
+    // --- Editing with the keyboard alone and the screen reader's view of the canvas.
+public:
+    CellCursor *_cell_cursor = nullptr;
+    void _build_keyboard();
+    // Runs a stamp command of the Edit menu, on the keyboard's rectangle too.
+    void _stamp_command(void (CanvasGestures::*command)());
+
     // --- Versions and reload on change. --------------------------------------------------
 public:
     // Every save keeps the content it replaces here; tests point it elsewhere.
@@ -306,6 +308,30 @@ public:
     void _note_chord_key(QKeyEvent *event);
     bool _is_chord_release(QKeyEvent *event);
     QList<int> _chord_keys;
+
+    // --- Play from here: the device starts the level at a chosen cell. ---------------------
+public:
+    // Made with the window, before its level server starts serving through it.
+    std::unique_ptr<PlayStartChoice> _play_start;
+    QAction *_play_here_action = nullptr;      // Edit › Play from Here
+    QAction *_play_from_start_action = nullptr; // Edit › Play from the Start
+    StatusText *_status_play_start = nullptr;   // "Device plays from 12, 7", while chosen
+    // The cell the pointer is over, or last was over, on the grid; none before
+    // it has been over the grid at all.
+    std::optional<CellPos> _pointer_cell;
+    // Appended to the Edit menu.
+    void _build_play_start_actions(QMenu *edit);
+    // The status bar's item, the canvas's marker and the tracking of the pointer.
+    void _build_play_start_feedback();
+    void _action_play_from_here();
+    void _action_play_from_the_start();
+    void _show_play_start();
+    // A word about it in its status bar item for a few seconds, in red when
+    // `refused`: the item stays in sight where a message would be cut short.
+    void _note_play_start(const QString &text, bool refused);
+    QTimer *_play_start_note_timer = nullptr;
+    // What Testing Help says about it.
+    QString _play_start_help() const;
 };
 
 struct LevelSources;

@@ -3,6 +3,7 @@
 
 #include "canvas_geometry.h"
 #include "canvas_gestures.h"
+#include "cell_cursor.h"
 #include "level_widget.h"
 #include "palette.h"
 
@@ -128,4 +129,6 @@ void PWKEditor::_repaint_key()
     const int kp = key_padding(cs);
     _level_widget->update(0, key_offset(cs) - 10, GRID_WIDTH * cs, 20 + 2 * (cs + kp));
     _update_status_tool();
+    if (_cell_cursor)
+        _cell_cursor->tool_changed();
 }

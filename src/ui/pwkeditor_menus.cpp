@@ -92,6 +92,7 @@ void PWKEditor::_build_menus()
     _add_action(edit, QStringLiteral("Replace All\u2026"), [this] { _action_replace_all(); });
     _add_action(edit, QStringLiteral("Show Problems"), [this] { _action_show_problems(); });
     _build_stamp_actions(edit);
+    _build_play_start_actions(edit);
 
     QMenu *size = bar->addMenu(QStringLiteral("Size"));
     ScreenFitter::SizeEntries sizes;

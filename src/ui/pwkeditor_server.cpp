@@ -4,6 +4,7 @@
 #include "diagnostics.h"
 #include "level_server.h"
 #include "level_widget.h"
+#include "play_start_choice.h"
 #include "play_test_status.h"
 
 #include <QHostAddress>
@@ -17,12 +18,8 @@ namespace pwkeditor {
 LevelSources level_server_sources(const PWKEditor &editor)
 {
     LevelSources sources;
-    const LevelDocument *document = &editor.document();
-    sources.level_text = [document] {
-        quint64 revision = 0;
-        QByteArray text = document->level_text_for_server(&revision);
-        return ServedLevel(std::move(text), revision);
-    };
+    const PlayStartChoice *play_start = editor._play_start.get();
+    sources.level_text = [play_start] { return play_start->served_level(); };
     sources.recent_files = recent_files_from_settings();
     if (editor._status_play_test)
         sources.receipt = editor._status_play_test->receipt_sink();
@@ -56,19 +53,35 @@ QString pad_ip_address(const QString &ip)
 
 } // namespace pwkeditor
 
+namespace {
+
+LevelServer::Options &new_editors_serve_with()
+{
+    static LevelServer::Options options;
+    return options;
+}
+
+} // namespace
+
+void PWKEditor::serve_new_editors_with(const LevelServer::Options &options)
+{
+    new_editors_serve_with() = options;
+}
+
 void PWKEditor::_start_server(const std::function<void()> &once_serving)
 {
     // Serving starts before the tile images are ready: the device waits for
     // no picture.
     QString error;
-    const bool started = _serve(LevelServer::Options{}, &error);
+    const LevelServer::Options &options = new_editors_serve_with();
+    const bool started = _serve(options, &error);
     if (once_serving)
         once_serving();
     // The tiles' warning lines have always come before the server's lines.
     finish_loading_pixmaps();
     print_diagnostic(QStringLiteral("Plumwick Level: http://%1:%2/pklevel.txt")
                          .arg(_status_play_test->facts().address)
-                         .arg(unsigned(LevelServer::PORT)));
+                         .arg(unsigned(started ? _http_server->port() : options.port)));
     if (!started)
         print_diagnostic(QStringLiteral("Could not start HTTP server: %1").arg(error));
 }
@@ -111,5 +124,6 @@ void PWKEditor::_action_testing_help()
     const QString note = testing_help_note(facts);
     if (!note.isEmpty())
         text += QStringLiteral("\n\n") + note;
+    text += QStringLiteral("\n\n") + _play_start_help();
     dialogs().information(this, QStringLiteral("Testing Help"), text);
 }

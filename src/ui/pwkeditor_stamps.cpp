@@ -12,17 +12,17 @@ void PWKEditor::_build_stamp_actions(QMenu *edit)
 {
     edit->addSeparator();
     // The platform's own keys, shown in the menu: Ctrl+X, ⌘X, Shift+Del and the like.
-    _add_action(edit, QStringLiteral("Cut"), [this] { _gestures->cut(); })
+    _add_action(edit, QStringLiteral("Cut"), [this] { _stamp_command(&CanvasGestures::cut); })
         ->setShortcuts(QKeySequence::Cut);
-    _add_action(edit, QStringLiteral("Copy"), [this] { _gestures->copy(); })
+    _add_action(edit, QStringLiteral("Copy"), [this] { _stamp_command(&CanvasGestures::copy); })
         ->setShortcuts(QKeySequence::Copy);
-    _add_action(edit, QStringLiteral("Paste"), [this] { _gestures->paste(); })
+    _add_action(edit, QStringLiteral("Paste"), [this] { _stamp_command(&CanvasGestures::paste); })
         ->setShortcuts(QKeySequence::Paste);
     // Backspace as well: the key labelled Delete on a Mac keyboard sends it.
     QList<QKeySequence> delete_keys = QKeySequence::keyBindings(QKeySequence::Delete);
     if (!delete_keys.contains(QKeySequence(Qt::Key_Backspace)))
         delete_keys << QKeySequence(Qt::Key_Backspace);
-    _add_action(edit, QStringLiteral("Delete"), [this] { _gestures->erase(); })
+    _add_action(edit, QStringLiteral("Delete"), [this] { _stamp_command(&CanvasGestures::erase); })
         ->setShortcuts(delete_keys);
 
     edit->addSeparator();

@@ -70,10 +70,7 @@ QStringList level_rows_of(const PWKEditor &editor, int first, int last)
 
 quint16 serve_on_loopback(PWKEditor &editor, QString *error)
 {
-    LevelServer::Options options;
-    options.port = 0;
-    options.loopback_only = true;
-    if (!editor._serve(options, error))
+    if (!editor._serve(loopback_on_a_free_port(), error))
         return 0;
     return editor._http_server->port();
 }

@@ -6,7 +6,7 @@
 
 QString program_path()
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("pwkeditor"));
+    return QStringLiteral(PWK_PROGRAM);
 }
 
 ProgramRun run_program(const QStringList &args, const QString &working_dir, const QString &home,

@@ -4,6 +4,7 @@
 #include "offscreen_screen.h"
 #include "platform.h"
 #include "prefs.h"
+#include "pwkeditor.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,6 +39,26 @@ void prepare_test_environment()
     QStandardPaths::setTestModeEnabled(true);
     // The threads the program runs, so that what is tested is what ships.
     use_plain_event_loops_in_threads();
+    // No test meets a running editor, or another test, on port 8000.
+    PWKEditor::serve_new_editors_with(loopback_on_a_free_port());
+}
+
+LevelServer::Options loopback_on_a_free_port()
+{
+    LevelServer::Options options;
+    options.port = 0;
+    options.loopback_only = true;
+    return options;
+}
+
+ServeAsTheProgramDoes::ServeAsTheProgramDoes()
+{
+    PWKEditor::serve_new_editors_with(LevelServer::Options{});
+}
+
+ServeAsTheProgramDoes::~ServeAsTheProgramDoes()
+{
+    PWKEditor::serve_new_editors_with(loopback_on_a_free_port());
 }
 
 void write_file(const QString &path, const QByteArray &bytes)

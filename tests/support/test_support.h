@@ -1,5 +1,6 @@
 #pragma once
 
+#include "level_server.h"
 #include "offscreen_screen.h"
 
 #include <QColor>
@@ -26,6 +27,19 @@ private:
 // offscreen platform with a large screen unless another platform was chosen,
 // the standard paths' test mode, and the event loops the program's own threads run.
 void prepare_test_environment();
+
+// A level server on 127.0.0.1 at a port the system picks.
+LevelServer::Options loopback_on_a_free_port();
+
+// While one lives, editors made serve as the program does: port 8000 on every
+// interface. Elsewhere the harness has them serve on a free loopback port.
+class ServeAsTheProgramDoes {
+public:
+    ServeAsTheProgramDoes();
+    ~ServeAsTheProgramDoes();
+    ServeAsTheProgramDoes(const ServeAsTheProgramDoes &) = delete;
+    ServeAsTheProgramDoes &operator=(const ServeAsTheProgramDoes &) = delete;
+};
 
 // Writes bytes to a file, creating folders on the way; fails the test on error.
 void write_file(const QString &path, const QByteArray &bytes);
