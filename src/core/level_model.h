@@ -63,9 +63,13 @@ public:
     bool refuses(CellType old, CellType placed) const;
     void move(CellType old, CellType placed)
     {
-        // Kinds outside the counted classes move the unused counter 0: no branch per cell.
-        --_counters[counter_of(old)];
-        ++_counters[counter_of(placed)];
+        // A branch the predictor gets right, as strokes are mostly of one kind:
+        // writing the unused counter 0 for every cell chained each cell's
+        // update to the one before.
+        if (const std::size_t from = counter_of(old))
+            --_counters[from];
+        if (const std::size_t to = counter_of(placed))
+            ++_counters[to];
     }
     // The counter `kind` belongs to: 1 to 3 for the counted classes, else 0.
     static constexpr std::size_t counter_of(CellType kind)
