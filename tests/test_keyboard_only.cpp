@@ -10,6 +10,7 @@
 #include "level_widget.h"
 #include "program_run.h"
 #include "pwkeditor.h"
+#include "status_lines.h"
 #include "test_support.h"
 
 #include <QAccessible>

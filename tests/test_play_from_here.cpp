@@ -380,12 +380,14 @@ void TestPlayFromHere::in_sight()
     QVERIFY(shown.pixelColor(inside) != test_tile_colour(BEAR));
     QCOMPARE(play_start_item(), QStringLiteral("Device plays from 20, 3"));
 
-    // The receipt names the start the device got.
+    // The receipt names the start the device got, short and in its details.
     served();
-    auto receipt = [this] { return editor->_status_play_test->text(); };
+    auto receipt = [this] { return editor->_status_play_test->details(); };
     QTRY_VERIFY2(receipt().startsWith(QStringLiteral("127.0.0.1 has this level (fetched "))
                      && receipt().endsWith(QStringLiteral(" ago) \u00b7 plays from 20, 3")),
                  qPrintable(receipt()));
+    QCOMPARE(editor->_status_play_test->text(),
+             QStringLiteral("\u2713 Device: up to date \u00b7 plays from 20, 3"));
 
     // With the door on it the marker stays, the bear does not.
     click({20, 3}, DOOR);

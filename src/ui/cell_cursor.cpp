@@ -213,7 +213,7 @@ void CellCursor::move(CursorMove move_by, bool extend)
     if (_applying_key) {
         _acting = true;
         _refusal.clear();
-        _gestures.move(_cell, Qt::LeftButton);
+        _gestures.move(_cell, pixel(), Qt::LeftButton);
         _acting = false;
     } else if (_gestures.stamps().holding()) {
         _gestures.stamps().point_at(_cell);
@@ -259,7 +259,7 @@ void CellCursor::start_applying(int key)
     }
     // Otherwise exactly a left press there: the tool, or a grab of the captured cells.
     _applying_key = key;
-    _gestures.press(_cell, Qt::LeftButton, Qt::NoModifier, _tool);
+    _gestures.press(_cell, pixel(), Qt::LeftButton, Qt::NoModifier, _tool);
     _acting = false;
     tell_outcome();
 }
@@ -308,6 +308,12 @@ void CellCursor::level_changed(bool whole)
         _anchor = keep_in_level(_document.level(), *_anchor);
     show_on_canvas();
     tell_table_changed(&_canvas);
+}
+
+QPoint CellCursor::pixel() const
+{
+    const int cs = _canvas._cell_size();
+    return {_cell.col * cs + cs / 2, _cell.row * cs + cs / 2};
 }
 
 void CellCursor::show_on_canvas()

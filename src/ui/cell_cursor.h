@@ -69,6 +69,8 @@ private:
     void mouse_pressed(QPointF position);
     void level_changed(bool whole);
     void show_on_canvas();
+    // The cursor's cell as a pointer would be on it: its centre, in canvas pixels.
+    QPoint pixel() const;
     // The refusal met while applying, else what the cursor's cell holds now.
     void tell_outcome();
 

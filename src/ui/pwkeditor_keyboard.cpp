@@ -6,6 +6,7 @@
 #include "canvas_gestures.h"
 #include "cell_cursor.h"
 #include "level_widget.h"
+#include "status_lines.h"
 
 #include <QLabel>
 #include <QMenu>
