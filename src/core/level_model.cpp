@@ -136,11 +136,21 @@ LevelCheck LevelModel::check() const
 
 std::vector<CellEdit> LevelModel::differences(const LevelModel &other) const
 {
+    // A preview asks this at every pointer move and changes a few columns:
+    // whole columns compare at once, and only the changed ones cell by cell,
+    // still in reading order.
+    std::array<int, GRID_WIDTH> changed;
+    std::size_t columns = 0;
+    for (int col = 0; col < GRID_WIDTH; ++col)
+        if (other._grid[col] != _grid[col])
+            changed[columns++] = col;
     std::vector<CellEdit> edits;
     for (int row = 0; row < GRID_HEIGHT; ++row)
-        for (int col = 0; col < GRID_WIDTH; ++col)
+        for (std::size_t i = 0; i < columns; ++i) {
+            const int col = changed[i];
             if (other._grid[col][row] != _grid[col][row])
                 edits.push_back({{col, row}, other._grid[col][row]});
+        }
     return edits;
 }
 

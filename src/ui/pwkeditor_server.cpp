@@ -4,13 +4,11 @@
 #include "diagnostics.h"
 #include "level_server.h"
 #include "level_widget.h"
+#include "local_address.h"
 #include "play_start_choice.h"
 #include "play_test_status.h"
 
-#include <QHostAddress>
-#include <QNetworkProxy>
 #include <QStringList>
-#include <QUdpSocket>
 
 
 namespace pwkeditor {
@@ -28,19 +26,7 @@ LevelSources level_server_sources(const PWKEditor &editor)
 
 QString _get_local_ip()
 {
-    // Connecting a UDP socket sends nothing; it only makes the system pick the
-    // route to a public address, and with it our address on that route.
-    QUdpSocket probe;
-    // The route is the system's own; asking for a proxy would only start the
-    // system's proxy lookup, thread and all.
-    probe.setProxy(QNetworkProxy::NoProxy);
-    probe.connectToHost(QHostAddress(QStringLiteral("1.1.1.1")), 80);
-    const QHostAddress local = probe.localAddress();
-    if (probe.state() != QAbstractSocket::ConnectedState
-        || local.protocol() != QAbstractSocket::IPv4Protocol || local.isNull()
-        || local == QHostAddress(QHostAddress::AnyIPv4))
-        return QStringLiteral("127.0.0.1");
-    return local.toString();
+    return local_ipv4_address();
 }
 
 QString pad_ip_address(const QString &ip)
