@@ -2,6 +2,7 @@
 #include "canvas_geometry.h"
 #include "level_text.h"
 #include "level_widget.h"
+#include "paint_spy.h"
 #include "prefs.h"
 #include "program_run.h"
 #include "pwkeditor.h"
@@ -44,20 +45,6 @@ QByteArray warning_line(const QString &folder, const char *name)
     return "Warning: could not load image " + QDir(folder).filePath(QString::fromLatin1(name)).toUtf8()
            + "\n";
 }
-
-// Records the rectangle of every paint event a widget receives.
-class PaintSpy : public QObject {
-public:
-    QList<QRect> rects;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            rects << static_cast<QPaintEvent *>(event)->rect();
-        return false;
-    }
-};
 
 } // namespace
 
@@ -487,35 +474,32 @@ void TestCanvas::one_cell_repaint_draws_one_tile()
     load_grid(e, filled_grid(GRASS));
     e.show();
     QVERIFY(QTest::qWaitForWindowExposed(&e));
-    PaintSpy spy;
-    e._level_widget->installEventFilter(&spy);
+    PaintSpy spy(e._level_widget);
 
     e._level_widget->update();
-    QTRY_VERIFY(!spy.rects.isEmpty());
+    QTRY_VERIFY(!spy.paints().isEmpty());
     QVERIFY(e._level_widget->tiles_drawn_last_paint() >= 58 * 18);
 
     // Let any pending paint pass, then ask for one cell.
-    QTest::qWait(50);
-    spy.rects.clear();
+    spy.settle();
     e._repaint_cell(5, 7);
-    QTRY_COMPARE(spy.rects.size(), 1);
-    QCOMPARE(spy.rects.first(), QRect(100, 140, 20, 20));
+    QTRY_COMPARE(spy.paints().size(), 1);
+    QCOMPARE(spy.paints().first().boundingRect(), QRect(100, 140, 20, 20));
     QCOMPARE(e._level_widget->tiles_drawn_last_paint(), 1);
 
     // Requests made before the paint merge into one.
-    spy.rects.clear();
+    spy.clear();
     e._repaint_cell(5, 7);
     e._repaint_cell(6, 7);
-    QTRY_COMPARE(spy.rects.size(), 1);
-    QCOMPARE(spy.rects.first(), QRect(100, 140, 40, 20));
+    QTRY_COMPARE(spy.paints().size(), 1);
+    QCOMPARE(spy.paints().first().boundingRect(), QRect(100, 140, 40, 20));
     QCOMPARE(e._level_widget->tiles_drawn_last_paint(), 2);
 
     // The last cell of the grid, next to the key area.
-    spy.rects.clear();
+    spy.clear();
     e._repaint_cell(57, 17);
-    QTRY_COMPARE(spy.rects.size(), 1);
+    QTRY_COMPARE(spy.paints().size(), 1);
     QCOMPARE(e._level_widget->tiles_drawn_last_paint(), 1);
-    e._level_widget->removeEventFilter(&spy);
 }
 
 void TestCanvas::init_pixmaps_warns_and_goes_on()

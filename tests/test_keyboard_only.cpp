@@ -4,7 +4,6 @@
 #include "canvas_gestures.h"
 #include "cell_cursor.h"
 #include "editor_fixture.h"
-#include "key_driver.h"
 #include "keyboard_reference.h"
 #include "level_files.h"
 #include "level_widget.h"
@@ -12,6 +11,7 @@
 #include "pwkeditor.h"
 #include "status_lines.h"
 #include "test_support.h"
+#include "window_input.h"
 
 #include <QAccessible>
 #include <QAccessibleInterface>
@@ -50,58 +50,55 @@ private:
     LevelWidget *canvas() { return editor->_level_widget; }
     // The cursor shown and brought to `cell` with arrow keys from the top left.
     void go_to(int col, int row);
-    std::unique_ptr<KeyDriver> keys;
 };
 
 void TestKeyboardOnly::init()
 {
     start();
     show_with_canvas_focus(*editor);
-    keys = std::make_unique<KeyDriver>(editor->windowHandle());
 }
 
 void TestKeyboardOnly::cleanup()
 {
-    keys.reset();
     stop();
 }
 
 void TestKeyboardOnly::go_to(int col, int row)
 {
-    keys->tap(Qt::Key_Home);
-    keys->tap(Qt::Key_PageUp);
-    keys->taps(Qt::Key_Right, col);
-    keys->taps(Qt::Key_Down, row);
+    input->tap(Qt::Key_Home);
+    input->tap(Qt::Key_PageUp);
+    input->taps(Qt::Key_Right, col);
+    input->taps(Qt::Key_Down, row);
     QCOMPARE(editor->_cell_cursor->cell().col, col);
     QCOMPARE(editor->_cell_cursor->cell().row, row);
 }
 
 void TestKeyboardOnly::a_level_from_keys_alone()
 {
-    keys->type(QStringLiteral("r"));
-    keys->taps(Qt::Key_Down, 15);
-    keys->taps(Qt::Key_Right, 3);
-    keys->tap(Qt::Key_Space);
-    keys->type(QStringLiteral("d"));
-    keys->tap(Qt::Key_End);
-    keys->taps(Qt::Key_Left, 3);
-    keys->tap(Qt::Key_Return);
+    input->type(QStringLiteral("r"));
+    input->taps(Qt::Key_Down, 15);
+    input->taps(Qt::Key_Right, 3);
+    input->tap(Qt::Key_Space);
+    input->type(QStringLiteral("d"));
+    input->tap(Qt::Key_End);
+    input->taps(Qt::Key_Left, 3);
+    input->tap(Qt::Key_Return);
     // The floor: a rectangle along row 16 drawn with Shift+Right, filled with bricks.
-    keys->type(QStringLiteral("bbb"));
+    input->type(QStringLiteral("bbb"));
     QCOMPARE(editor->current_cell_type, BRICK);
-    keys->tap(Qt::Key_Down);
-    keys->tap(Qt::Key_Home);
-    keys->taps(Qt::Key_Right, 28, Qt::ShiftModifier);
-    keys->tap(Qt::Key_Space);
-    keys->type(QStringLiteral("ccccc"));
+    input->tap(Qt::Key_Down);
+    input->tap(Qt::Key_Home);
+    input->taps(Qt::Key_Right, 28, Qt::ShiftModifier);
+    input->tap(Qt::Key_Space);
+    input->type(QStringLiteral("ccccc"));
     QCOMPARE(editor->current_cell_type, CANDY_RED);
-    keys->taps(Qt::Key_Up, 4);
-    keys->taps(Qt::Key_Left, 14);
-    keys->tap(Qt::Key_Space);
+    input->taps(Qt::Key_Up, 4);
+    input->taps(Qt::Key_Left, 14);
+    input->tap(Qt::Key_Space);
 
     const QString path = tmp->filePath(QStringLiteral("keys.txt"));
     dialogs->file_answers.enqueue(path);
-    keys->tap(Qt::Key_S, Qt::ControlModifier);
+    input->tap(Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(editor->_current_file, path);
 
     QList<Coded> cells{{3, 15, 'P'}, {25, 15, 'D'}, {14, 12, 'G'}};
@@ -152,7 +149,7 @@ void TestKeyboardOnly::space_applies_as_a_click_does()
     put_cells(*editor, level);
     editor->current_cell_type = CellType(tool);
     go_to(5, 3);
-    keys->tap(Qt::Key(key));
+    input->tap(Qt::Key(key));
     QCOMPARE(editor->grid[5][3], CellType(expected));
     QCOMPARE(editor->document().undo_stack().count(), steps);
     QVERIFY(!editor->_saved); // a press counts as an edit, even a refused one
@@ -166,15 +163,15 @@ void TestKeyboardOnly::held_space_paints_one_stroke()
     editor->current_cell_type = BRICK;
     go_to(2, 2);
     // Held: the key repeats before the arrows are tapped; none of that toggles back.
-    keys->hold(Qt::Key_Space, 3);
-    keys->taps(Qt::Key_Right, 3);
-    keys->tap(Qt::Key_Down);
-    keys->let_go(Qt::Key_Space);
+    input->hold(Qt::Key_Space, 3);
+    input->taps(Qt::Key_Right, 3);
+    input->tap(Qt::Key_Down);
+    input->let_go(Qt::Key_Space);
     QCOMPARE(level_rows_of(*editor, 2, 3), (QStringList{"  ****", "     *"}));
     QCOMPARE(editor->document().undo_stack().count(), 1);
-    keys->tap(Qt::Key_Left);
+    input->tap(Qt::Key_Left);
     QCOMPARE(level_rows_of(*editor, 3, 3), QStringList{"     *"}); // moving alone paints nothing
-    keys->tap(Qt::Key_Z, Qt::ControlModifier);
+    input->tap(Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(level_rows_of(*editor, 2, 3), (QStringList{"", ""}));
     QCOMPARE(editor->current_cell_type, BRICK);
 }
@@ -183,25 +180,25 @@ void TestKeyboardOnly::shift_arrows_rectangle_filled_or_dropped()
 {
     editor->current_cell_type = LADDER;
     go_to(2, 2);
-    keys->taps(Qt::Key_Right, 3, Qt::ShiftModifier);
-    keys->tap(Qt::Key_Down, Qt::ShiftModifier);
+    input->taps(Qt::Key_Right, 3, Qt::ShiftModifier);
+    input->tap(Qt::Key_Down, Qt::ShiftModifier);
     QCOMPARE(canvas()->cursor_rectangle(), QRect(2, 2, 4, 2));
     QCOMPARE(editor->grid[2][2], EMPTY); // nothing drawn before Space
-    keys->tap(Qt::Key_Space);
+    input->tap(Qt::Key_Space);
     QCOMPARE(level_rows_of(*editor, 2, 3), (QStringList{"  ||||", "  ||||"}));
     QCOMPARE(editor->document().undo_stack().count(), 1);
     QVERIFY(canvas()->cursor_rectangle().isEmpty());
 
     // Escape drops a rectangle; Space then works on the cursor's cell alone.
     editor->current_cell_type = BRICK;
-    keys->taps(Qt::Key_Down, 2, Qt::ShiftModifier);
-    keys->tap(Qt::Key_Escape);
+    input->taps(Qt::Key_Down, 2, Qt::ShiftModifier);
+    input->tap(Qt::Key_Escape);
     QVERIFY(canvas()->cursor_rectangle().isEmpty());
-    keys->tap(Qt::Key_Space);
+    input->tap(Qt::Key_Space);
     QCOMPARE(level_rows_of(*editor, 2, 5), (QStringList{"  ||||", "  ||||", "", "     *"}));
     // A plain arrow after Shift+arrows drops the rectangle too.
-    keys->tap(Qt::Key_Left, Qt::ShiftModifier);
-    keys->tap(Qt::Key_Up);
+    input->tap(Qt::Key_Left, Qt::ShiftModifier);
+    input->tap(Qt::Key_Up);
     QVERIFY(canvas()->cursor_rectangle().isEmpty());
 }
 
@@ -209,30 +206,30 @@ void TestKeyboardOnly::stamps_from_the_keyboard()
 {
     put_cells(*editor, {{2, 2, BRICK}, {3, 2, LADDER}});
     go_to(2, 2);
-    keys->tap(Qt::Key_Right, Qt::ShiftModifier);
-    keys->tap(Qt::Key_C, Qt::ControlModifier);
+    input->tap(Qt::Key_Right, Qt::ShiftModifier);
+    input->tap(Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("*|X\n"));
     QCOMPARE(editor->current_cell_type, BAR); // the C of Ctrl+C picked no candy
     QVERIFY(editor->_gestures->stamps().holding());
     // Held by the cursor's cell, the right one: it lands one column to its left.
-    keys->taps(Qt::Key_Right, 5);
-    keys->tap(Qt::Key_Space);
+    input->taps(Qt::Key_Right, 5);
+    input->tap(Qt::Key_Space);
     QCOMPARE(level_rows_of(*editor, 2, 2), QStringList{"  *|   *|"});
     QCOMPARE(editor->document().undo_stack().count(), 1);
 
     // Paste: held by its top left cell, put down at the cursor.
-    keys->tap(Qt::Key_Escape);
+    input->tap(Qt::Key_Escape);
     QVERIFY(!editor->_gestures->stamps().holding());
-    keys->taps(Qt::Key_Down, 3);
-    keys->tap(Qt::Key_V, Qt::ControlModifier);
-    keys->tap(Qt::Key_Space);
+    input->taps(Qt::Key_Down, 3);
+    input->tap(Qt::Key_V, Qt::ControlModifier);
+    input->tap(Qt::Key_Space);
     QCOMPARE(level_rows_of(*editor, 5, 5), QStringList{"        *|"});
 
     // Cut takes the rectangle's cells away.
-    keys->tap(Qt::Key_Escape);
+    input->tap(Qt::Key_Escape);
     go_to(2, 2);
-    keys->tap(Qt::Key_Right, Qt::ShiftModifier);
-    keys->tap(Qt::Key_X, Qt::ControlModifier);
+    input->tap(Qt::Key_Right, Qt::ShiftModifier);
+    input->tap(Qt::Key_X, Qt::ControlModifier);
     QCOMPARE(level_rows_of(*editor, 2, 2), QStringList{"       *|"});
     QCOMPARE(editor->current_cell_type, BAR); // nor the X a multiplier
 }
@@ -240,26 +237,26 @@ void TestKeyboardOnly::stamps_from_the_keyboard()
 void TestKeyboardOnly::tool_keys_stay_and_chords_pick_no_tool()
 {
     // Before any cursor key, Space still steps through the tools.
-    keys->tap(Qt::Key_Space);
+    input->tap(Qt::Key_Space);
     QCOMPARE(editor->current_cell_type, LADDER);
     QVERIFY(!canvas()->cell_cursor());
-    keys->tap(Qt::Key_Right);
+    input->tap(Qt::Key_Right);
     QVERIFY(canvas()->cell_cursor());
     // Now Space applies, and Tab and the letters still pick tools.
-    keys->tap(Qt::Key_Space);
+    input->tap(Qt::Key_Space);
     QCOMPARE(editor->current_cell_type, LADDER);
     QCOMPARE(editor->grid[1][0], LADDER);
-    keys->tap(Qt::Key_Tab);
+    input->tap(Qt::Key_Tab);
     QCOMPARE(editor->current_cell_type, GRASS);
-    keys->type(QStringLiteral("m"));
+    input->type(QStringLiteral("m"));
     QCOMPARE(editor->current_cell_type, MINE_UP);
     // Ctrl and Shift with arrows move the cursor and pick nothing.
-    keys->tap(Qt::Key_Right, Qt::ControlModifier);
-    keys->tap(Qt::Key_Down, Qt::ShiftModifier);
-    keys->tap(Qt::Key_Escape);
+    input->tap(Qt::Key_Right, Qt::ControlModifier);
+    input->tap(Qt::Key_Down, Qt::ShiftModifier);
+    input->tap(Qt::Key_Escape);
     QCOMPARE(editor->current_cell_type, MINE_UP);
     // Undo still answers its keys on the canvas.
-    keys->tap(Qt::Key_Z, Qt::ControlModifier);
+    input->tap(Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(editor->grid[1][0], EMPTY);
     QVERIFY(canvas()->hasFocus());
 }
@@ -267,8 +264,8 @@ void TestKeyboardOnly::tool_keys_stay_and_chords_pick_no_tool()
 void TestKeyboardOnly::cursor_shows_follows_and_gives_way_to_the_mouse()
 {
     QVERIFY(!canvas()->cell_cursor());
-    keys->taps(Qt::Key_Down, 4);
-    keys->taps(Qt::Key_Right, 12);
+    input->taps(Qt::Key_Down, 4);
+    input->taps(Qt::Key_Right, 12);
     QCOMPARE(canvas()->cell_cursor()->col, 12);
     QCOMPARE(editor->_status_cell->text(), QStringLiteral("12, 4"));
 
@@ -281,13 +278,13 @@ void TestKeyboardOnly::cursor_shows_follows_and_gives_way_to_the_mouse()
     // A press on the grid: back to the mouse, the cursor goes and starts there next.
     QTest::mouseClick(canvas(), Qt::LeftButton, {}, QPoint(3 * cs + 5, 7 * cs + 5));
     QVERIFY(!canvas()->cell_cursor());
-    keys->tap(Qt::Key_Right);
+    input->tap(Qt::Key_Right);
     QCOMPARE(canvas()->cell_cursor()->col, 4);
     QCOMPARE(canvas()->cell_cursor()->row, 7);
 
     // A narrower width takes the cursor in with it.
     editor->set_property(QStringLiteral("width"), 40);
-    keys->tap(Qt::Key_End);
+    input->tap(Qt::Key_End);
     QCOMPARE(canvas()->cell_cursor()->col, 39);
     editor->set_property(QStringLiteral("width"), 29);
     QCOMPARE(canvas()->cell_cursor()->col, 28);

@@ -5,6 +5,7 @@
 // command line opened.
 #include "canvas_geometry.h"
 #include "dialog_seam.h"
+#include "editor_fixture.h"
 #include "level_widget.h"
 #include "prefs.h"
 #include "program_run.h"
@@ -14,6 +15,7 @@
 #include "temp_home.h"
 #include "test_support.h"
 #include "virtual_display.h"
+#include "window_input.h"
 
 #include <QAction>
 #include <QDialog>
@@ -38,7 +40,7 @@ QAction *menu_title(PWKEditor &editor, const QString &title)
 
 } // namespace
 
-class TestKeyboardReturn : public QObject {
+class TestKeyboardReturn : public QObject, private EditorFixture {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -52,16 +54,10 @@ private slots:
     void real_program_on_a_display();
 
 private:
-    // A press and release of the left button at `at` in the window, as the window system sends them.
-    void click_window(QPoint at);
-    // A key pressed and released, delivered where the window system delivers it:
-    // to the open menu if one is, else to the window's focus.
-    void type_key(Qt::Key key);
-    CellType tool() const { return _editor->current_cell_type; }
+    // A click on the menu bar's title of `menu`.
+    void click_title(QAction *menu);
+    CellType tool() const { return editor->current_cell_type; }
 
-    std::unique_ptr<TempSettingsStore> _store;
-    std::unique_ptr<PWKEditor> _editor;
-    ulong _timestamp = 1000000;
 };
 
 void TestKeyboardReturn::initTestCase()
@@ -71,40 +67,17 @@ void TestKeyboardReturn::initTestCase()
 
 void TestKeyboardReturn::init()
 {
-    _store = std::make_unique<TempSettingsStore>();
-    _editor = std::make_unique<PWKEditor>();
-    _editor->set_dialog_seam(std::make_unique<ScriptedDialogs>());
-    _editor->show();
-    QVERIFY(QTest::qWaitForWindowActive(_editor.get()));
-    _editor->_level_widget->setFocus();
-    QCOMPARE(QApplication::focusWidget(), _editor->_level_widget);
-    _timestamp += 100000;
+    start({.shown = true});
 }
 
 void TestKeyboardReturn::cleanup()
 {
-    _editor.reset();
-    _store.reset();
+    stop();
 }
 
-void TestKeyboardReturn::click_window(QPoint at)
+void TestKeyboardReturn::click_title(QAction *menu)
 {
-    QWindow *window = _editor->windowHandle();
-    for (const auto &[type, held] : {std::pair{QEvent::MouseButtonPress, Qt::MouseButtons(Qt::LeftButton)},
-                                     std::pair{QEvent::MouseButtonRelease, Qt::MouseButtons()}}) {
-        _timestamp += 60;
-        qt_handleMouseEvent(window, at, window->mapToGlobal(at), held, Qt::LeftButton, type, {},
-                            int(_timestamp));
-    }
-    QCoreApplication::processEvents();
-}
-
-void TestKeyboardReturn::type_key(Qt::Key key)
-{
-    QWidget *popup = QApplication::activePopupWidget();
-    QWindow *target = popup ? popup->windowHandle() : _editor->windowHandle();
-    QTest::keyClick(target, key, Qt::NoModifier);
-    QCoreApplication::processEvents();
+    input->click(editor->menuBar(), editor->menuBar()->actionGeometry(menu).center());
 }
 
 void TestKeyboardReturn::tool_key_acts_after_a_menu_closed_with_escape_data()
@@ -117,47 +90,44 @@ void TestKeyboardReturn::tool_key_acts_after_a_menu_closed_with_escape_data()
 void TestKeyboardReturn::tool_key_acts_after_a_menu_closed_with_escape()
 {
     QFETCH(QString, menu);
-    QAction *title = menu_title(*_editor, menu);
+    QAction *title = menu_title(*editor, menu);
     QVERIFY(title);
-    const QPoint at = _editor->menuBar()->mapTo(
-        _editor.get(), _editor->menuBar()->actionGeometry(title).center());
-    click_window(at);
+    click_title(title);
     QTRY_COMPARE(QApplication::activePopupWidget(), title->menu());
 
-    type_key(Qt::Key_Escape);
+    input->tap(Qt::Key_Escape);
     QTRY_VERIFY(!QApplication::activePopupWidget());
-    QTRY_COMPARE(QApplication::focusWidget(), _editor->_level_widget);
+    QTRY_COMPARE(QApplication::focusWidget(), editor->_level_widget);
 
     // "t" is the crate's key; it acts on release.
     QCOMPARE(tool(), BAR);
-    type_key(Qt::Key_T);
+    input->tap(Qt::Key_T);
     QCOMPARE(tool(), CRATE);
 }
 
 void TestKeyboardReturn::moving_along_the_menu_bar_keeps_the_menus_open()
 {
-    QAction *file = menu_title(*_editor, QStringLiteral("File"));
-    QAction *edit = menu_title(*_editor, QStringLiteral("Edit"));
-    click_window(_editor->menuBar()->mapTo(_editor.get(),
-                                           _editor->menuBar()->actionGeometry(file).center()));
+    QAction *file = menu_title(*editor, QStringLiteral("File"));
+    QAction *edit = menu_title(*editor, QStringLiteral("Edit"));
+    click_title(file);
     QTRY_COMPARE(QApplication::activePopupWidget(), file->menu());
     // The arrow key moves to the next menu: the closing of the first must not
     // take the keyboard from the second.
-    type_key(Qt::Key_Right);
+    input->tap(Qt::Key_Right);
     QTRY_COMPARE(QApplication::activePopupWidget(), edit->menu());
     QTest::qWait(50);
     QCOMPARE(QApplication::activePopupWidget(), edit->menu());
-    type_key(Qt::Key_Escape);
-    QTRY_COMPARE(QApplication::focusWidget(), _editor->_level_widget);
-    type_key(Qt::Key_E);
+    input->tap(Qt::Key_Escape);
+    QTRY_COMPARE(QApplication::focusWidget(), editor->_level_widget);
+    input->tap(Qt::Key_E);
     QCOMPARE(tool(), ERASER);
 }
 
 void TestKeyboardReturn::tool_key_acts_after_a_dialog_closed()
 {
     // The real modal run of Help › Keyboard Shortcuts, closed with Escape.
-    _editor->set_dialog_seam(std::make_unique<DialogSeam>());
-    QAction *help = menu_title(*_editor, QStringLiteral("Help"));
+    editor->set_dialog_seam(std::make_unique<DialogSeam>());
+    QAction *help = menu_title(*editor, QStringLiteral("Help"));
     QAction *shortcuts = nullptr;
     for (QAction *entry : help->menu()->actions())
         if (entry->text() == u"Keyboard Shortcuts")
@@ -172,23 +142,22 @@ void TestKeyboardReturn::tool_key_acts_after_a_dialog_closed()
         if (!dialog || !dialog->isVisible())
             return;
         closer.stop();
-        QTest::keyClick(dialog->windowHandle(), Qt::Key_Escape);
+        input->tap(Qt::Key_Escape);
         closed = true;
     });
     closer.start();
-    click_window(_editor->menuBar()->mapTo(_editor.get(),
-                                           _editor->menuBar()->actionGeometry(help).center()));
+    click_title(help);
     QTRY_COMPARE(QApplication::activePopupWidget(), help->menu());
     QWidget *popup = QApplication::activePopupWidget();
     const QPoint entry = static_cast<QMenu *>(popup)->actionGeometry(shortcuts).center();
-    QTest::mouseClick(popup->windowHandle(), Qt::LeftButton, {}, entry);
+    input->click(popup, entry);
     QTRY_VERIFY(closed);
     QTRY_VERIFY(!QApplication::activeModalWidget());
     // A window manager makes the window active again; this platform has none.
-    _editor->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(_editor.get()));
-    QTRY_COMPARE(QApplication::focusWidget(), _editor->_level_widget);
-    type_key(Qt::Key_T);
+    editor->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(editor.get()));
+    QTRY_COMPARE(QApplication::focusWidget(), editor->_level_widget);
+    input->tap(Qt::Key_T);
     QCOMPARE(tool(), CRATE);
 }
 

@@ -47,6 +47,7 @@ private slots:
     void fresh_level();
     void toggle_cell_data();
     void toggle_cell();
+    void placing_a_unique_piece_moves_it_data();
     void placing_a_unique_piece_moves_it();
     void uniqueness_scan_takes_the_top_most_per_column();
     void press_starts_a_stroke_only_on_an_editable_cell_data();
@@ -83,51 +84,89 @@ void TestLevelModel::toggle_cell_data()
 {
     QTest::addColumn<CellType>("old");
     QTest::addColumn<CellType>("tool");
-    QTest::addColumn<int>("bunnies_before");
+    QTest::addColumn<CellType>("crowd"); // of the counted class looked at
+    QTest::addColumn<int>("before");     // of that class, the cell's own included
     QTest::addColumn<CellType>("now");
     QTest::addColumn<CellType>("result");
-    QTest::addColumn<int>("bunnies_after");
+    QTest::addColumn<int>("after");
 
-    QTest::newRow("places") << EMPTY << BRICK << 0 << BRICK << BRICK << 0;
-    QTest::newRow("takes its own kind away") << BRICK << BRICK << 0 << EMPTY << EMPTY << 0;
-    QTest::newRow("eraser empties") << LADDER << ERASER << 0 << EMPTY << EMPTY << 0;
-    QTest::newRow("eraser on empty") << EMPTY << ERASER << 0 << EMPTY << EMPTY << 0;
-    QTest::newRow("replaces another kind") << LADDER << BUNNY << 0 << BUNNY << BUNNY << 1;
-    QTest::newRow("at the limit: refused on empty") << EMPTY << BUNNY << 50 << EMPTY << BUNNY << 50;
-    QTest::newRow("at the limit: refused on a crate") << CRATE << BUNNY << 50 << CRATE << BUNNY << 50;
-    QTest::newRow("at the limit: one for one") << GOLD_BUNNY << BUNNY << 50 << BUNNY << BUNNY << 50;
-    QTest::newRow("at the limit: own kind taken away") << BUNNY << BUNNY << 50 << EMPTY << EMPTY << 49;
-    QTest::newRow("one below the limit") << EMPTY << FAST_BUNNY << 49 << FAST_BUNNY << FAST_BUNNY << 50;
+    QTest::newRow("places") << EMPTY << BRICK << SMART_BUNNY << 0 << BRICK << BRICK << 0;
+    QTest::newRow("takes its own kind away") << BRICK << BRICK << SMART_BUNNY << 0 << EMPTY << EMPTY << 0;
+    QTest::newRow("eraser empties") << LADDER << ERASER << SMART_BUNNY << 0 << EMPTY << EMPTY << 0;
+    QTest::newRow("eraser on empty") << EMPTY << ERASER << SMART_BUNNY << 0 << EMPTY << EMPTY << 0;
+    QTest::newRow("replaces another kind") << LADDER << BUNNY << SMART_BUNNY << 0 << BUNNY << BUNNY << 1;
+    QTest::newRow("at the limit: refused on empty")
+        << EMPTY << BUNNY << SMART_BUNNY << 50 << EMPTY << BUNNY << 50;
+    QTest::newRow("at the limit: refused on a crate")
+        << CRATE << BUNNY << SMART_BUNNY << 50 << CRATE << BUNNY << 50;
+    QTest::newRow("at the limit: one for one")
+        << GOLD_BUNNY << BUNNY << SMART_BUNNY << 50 << BUNNY << BUNNY << 50;
+    QTest::newRow("at the limit: own kind taken away")
+        << BUNNY << BUNNY << SMART_BUNNY << 50 << EMPTY << EMPTY << 49;
+    QTest::newRow("one below the limit")
+        << EMPTY << FAST_BUNNY << SMART_BUNNY << 49 << FAST_BUNNY << FAST_BUNNY << 50;
+    QTest::newRow("crates at the limit: refused on a ladder")
+        << LADDER << CRATE << CRATE << 50 << LADDER << CRATE << 50;
+    QTest::newRow("crates at the limit: own kind taken away")
+        << CRATE << CRATE << CRATE << 50 << EMPTY << EMPTY << 49;
+    QTest::newRow("crates at the limit: the eraser still empties")
+        << CRATE << ERASER << CRATE << 50 << EMPTY << EMPTY << 49;
+    QTest::newRow("one crate below the limit") << EMPTY << CRATE << CRATE << 49 << CRATE << CRATE << 50;
+    QTest::newRow("moving at the limit: a 4x multiplier is moving")
+        << EMPTY << MULTIPLIER4X_LEFT << MOVING_BRICK_UP << 100 << EMPTY << MULTIPLIER4X_LEFT << 100;
+    QTest::newRow("moving at the limit: a moving candy refused on a brick")
+        << BRICK << MOVE_CANDY_UP << MULTIPLIER4X_DOWN << 100 << BRICK << MOVE_CANDY_UP << 100;
+    QTest::newRow("moving at the limit: one for one")
+        << MULTIPLIER4X_UP << MOVING_BRICK_RIGHT << MOVE_CANDY_LEFT << 100 << MOVING_BRICK_RIGHT
+        << MOVING_BRICK_RIGHT << 100;
+    QTest::newRow("one moving piece below the limit")
+        << EMPTY << MOVE_CANDY_DOWN << MOVING_BRICK_UP << 99 << MOVE_CANDY_DOWN << MOVE_CANDY_DOWN
+        << 100;
 }
 
 void TestLevelModel::toggle_cell()
 {
     QFETCH(CellType, old);
     QFETCH(CellType, tool);
-    QFETCH(int, bunnies_before);
+    QFETCH(CellType, crowd);
+    QFETCH(int, before);
     QFETCH(CellType, now);
     QFETCH(CellType, result);
-    QFETCH(int, bunnies_after);
+    QFETCH(int, after);
 
     LevelModel level = fresh();
-    // The crowd takes bunnies_before cells, less one when the cell itself holds one.
+    // The crowd takes `before` cells, less one when the cell itself holds one of its class.
     level.set_cell({20, 15}, old);
-    crowd(level, SMART_BUNNY, bunnies_before - (is_bunny(old) ? 1 : 0));
-    QCOMPARE(level.counts().bunnies(), bunnies_before);
+    ::crowd(level, crowd, before - (same_counted_class(old, crowd) ? 1 : 0));
+    QCOMPARE(level.counts().of(crowd), before);
 
     QCOMPARE(level.toggle_cell(20, 15, tool), result);
     QCOMPARE(level.grid()[20][15], now);
-    QCOMPARE(level.counts().bunnies(), bunnies_after);
+    QCOMPARE(level.counts().of(crowd), after);
+}
+
+void TestLevelModel::placing_a_unique_piece_moves_it_data()
+{
+    QTest::addColumn<CellType>("piece");
+    QTest::addColumn<CellPos>("home");
+    QTest::addColumn<CellPos>("other_home");
+    QTest::addColumn<CellType>("other");
+    QTest::newRow("bear") << BEAR << CellPos{14, 10} << CellPos{10, 10} << DOOR;
+    QTest::newRow("door") << DOOR << CellPos{10, 10} << CellPos{14, 10} << BEAR;
 }
 
 void TestLevelModel::placing_a_unique_piece_moves_it()
 {
+    QFETCH(CellType, piece);
+    QFETCH(CellPos, home);
+    QFETCH(CellPos, other_home);
+    QFETCH(CellType, other);
     LevelModel level = fresh();
     level.set_cell({3, 3}, BRICK);
-    QCOMPARE(level.toggle_cell(3, 3, BEAR), BEAR);
-    QCOMPARE(level.grid()[3][3], BEAR);
-    QCOMPARE(level.grid()[14][10], EMPTY);
-    QCOMPARE(level.grid()[10][10], DOOR);
+    QCOMPARE(level.toggle_cell(3, 3, piece), piece);
+    QCOMPARE(level.grid()[3][3], piece);
+    QCOMPARE(level.grid()[home.col][home.row], EMPTY);
+    QCOMPARE(level.grid()[other_home.col][other_home.row], other);
 }
 
 void TestLevelModel::uniqueness_scan_takes_the_top_most_per_column()

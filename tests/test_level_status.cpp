@@ -4,19 +4,19 @@
 // placement said for a while; a file that did not look like a level.
 #include "canvas_geometry.h"
 #include "dialogs.h"
+#include "editor_fixture.h"
 #include "level_document.h"
 #include "level_status.h"
 #include "level_widget.h"
-#include "prefs.h"
 #include "pwkeditor.h"
 #include "scripted_dialogs.h"
 #include "test_support.h"
+#include "window_input.h"
 
 #include <QAction>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QStatusBar>
-#include <QWindow>
 
 Q_DECLARE_METATYPE(CellType)
 
@@ -69,7 +69,7 @@ bool drawn_in_red(const QWidget *widget)
 
 } // namespace
 
-class TestLevelStatus : public QObject {
+class TestLevelStatus : public QObject, private EditorFixture {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -86,19 +86,17 @@ private slots:
     void file_unlike_a_level_is_warned_about();
 
 private:
-    // One input event of the window system on `widget`, `ms` after the one before.
-    void send(QWidget *widget, QEvent::Type type, Qt::MouseButtons held, Qt::MouseButton button,
-              int ms = 50);
-    QString limits() const { return _editor->_status_level->text(); }
+    // One input event of the window system at `spot` in the window; the
+    // pointer stays put while what is under it may move.
+    void send(QPoint spot, QEvent::Type type, Qt::MouseButtons held, Qt::MouseButton button)
+    {
+        input->send(editor.get(), type, spot, held, button);
+    }
+    QString limits() const { return editor->_status_level->text(); }
     // What the status bar says of a placement refused, beside the cell and the tool.
-    QString refusal() const { return _editor->_status_gesture->text(); }
+    QString refusal() const { return editor->_status_gesture->text(); }
     void open_text(const QString &name, const QString &text);
 
-    QTemporaryDir _dir;
-    std::unique_ptr<TempSettingsStore> _store;
-    std::unique_ptr<PWKEditor> _editor;
-    ScriptedDialogs *_dialogs = nullptr;
-    ulong _timestamp = 1000000;
 };
 
 void TestLevelStatus::initTestCase()
@@ -108,51 +106,32 @@ void TestLevelStatus::initTestCase()
 
 void TestLevelStatus::init()
 {
-    _store = std::make_unique<TempSettingsStore>();
-    prefs::set_cell_size(20);
-    _editor = std::make_unique<PWKEditor>();
-    auto seam = std::make_unique<ScriptedDialogs>();
-    _dialogs = seam.get();
-    _editor->set_dialog_seam(std::move(seam));
-    _editor->show();
-    QVERIFY(QTest::qWaitForWindowExposed(_editor.get()));
-    _timestamp += 100000;
+    start({.cell_size = 20, .shown = true});
 }
 
 void TestLevelStatus::cleanup()
 {
-    if (_editor)
-        _editor->_set_saved(true);
-    _editor.reset();
-    _store.reset();
-}
-
-void TestLevelStatus::send(QWidget *widget, QEvent::Type type, Qt::MouseButtons held,
-                           Qt::MouseButton button, int ms)
-{
-    QWindow *window = _editor->windowHandle();
-    const QPoint local = widget->mapTo(_editor.get(), widget->rect().center());
-    _timestamp += ulong(ms);
-    qt_handleMouseEvent(window, local, window->mapToGlobal(local), held, button, type, {},
-                        int(_timestamp));
+    if (editor)
+        editor->_set_saved(true);
+    stop();
 }
 
 void TestLevelStatus::open_text(const QString &name, const QString &text)
 {
-    const QString path = _dir.filePath(name);
+    const QString path = tmp->filePath(name);
     write_file(path, text.toUtf8());
-    _editor->open_file(path);
+    editor->open_file(path);
 }
 
 void TestLevelStatus::limits_follow_the_level()
 {
     QCOMPARE(limits(), QStringLiteral("Width 29 \u00b7 Timer 3:00 \u00b7 Bonus 100"));
     // The item stands in the status bar.
-    QVERIFY(_editor->statusBar()->isAncestorOf(_editor->_status_level));
-    QVERIFY(_editor->_status_level->isVisible());
+    QVERIFY(editor->statusBar()->isAncestorOf(editor->_status_level));
+    QVERIFY(editor->_status_level->isVisible());
 
     // The Level Limits dialog, filled in and Done.
-    _dialogs->dialog_scripts.enqueue([](QDialog &dialog) {
+    dialogs->dialog_scripts.enqueue([](QDialog &dialog) {
         auto &limits = static_cast<EditWidthDialog &>(dialog);
         // Width, minutes, seconds, survival bonus.
         const QStringList values{"40", "4", "59", "350"};
@@ -161,9 +140,9 @@ void TestLevelStatus::limits_follow_the_level()
         limits._on_done();
         return dialog.result();
     });
-    _editor->_action_edit_width();
+    editor->_action_edit_width();
     QCOMPARE(limits(), QStringLiteral("Width 40 \u00b7 Timer 4:59 \u00b7 Bonus 350"));
-    _editor->document().undo_stack().undo();
+    editor->document().undo_stack().undo();
     QCOMPARE(limits(), QStringLiteral("Width 29 \u00b7 Timer 3:00 \u00b7 Bonus 100"));
 
     // What a file holds, unclamped: the timer that would otherwise pass unnoticed.
@@ -171,36 +150,37 @@ void TestLevelStatus::limits_follow_the_level()
               level_with(QStringLiteral("G"),
                          QStringLiteral("bonusTimer=299\nsurvivalBonus=5\nwidth=70\n")));
     QCOMPARE(limits(), QStringLiteral("Width 70 \u00b7 Timer 4:59 \u00b7 Bonus 5"));
-    _editor->_action_clear();
+    editor->_action_clear();
     QCOMPARE(limits(), QStringLiteral("Width 29 \u00b7 Timer 4:59 \u00b7 Bonus 5"));
 }
 
 void TestLevelStatus::double_click_opens_the_level_limits()
 {
-    QWidget *item = _editor->_status_level;
-    QSignalSpy edit_command(_editor->_edit_width_action, &QAction::triggered);
+    QWidget *item = editor->_status_level;
+    const QPoint spot = item->mapTo(editor.get(), item->rect().center());
+    QSignalSpy edit_command(editor->_edit_width_action, &QAction::triggered);
 
     // One click opens nothing.
-    send(item, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton);
-    send(item, QEvent::MouseButtonRelease, Qt::NoButton, Qt::LeftButton);
-    QCOMPARE(_dialogs->asked.size(), 0);
+    send(spot, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton);
+    send(spot, QEvent::MouseButtonRelease, Qt::NoButton, Qt::LeftButton);
+    QCOMPARE(dialogs->asked.size(), 0);
 
     // A quick second click arrives as a double-click.
-    send(item, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton);
-    send(item, QEvent::MouseButtonRelease, Qt::NoButton, Qt::LeftButton);
-    QCOMPARE(_dialogs->asked.size(), 1);
-    QCOMPARE(_dialogs->asked[0].kind, QStringLiteral("exec"));
-    QCOMPARE(_dialogs->asked[0].title, QStringLiteral("Plumwick Level Limits"));
+    send(spot, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton);
+    send(spot, QEvent::MouseButtonRelease, Qt::NoButton, Qt::LeftButton);
+    QCOMPARE(dialogs->asked.size(), 1);
+    QCOMPARE(dialogs->asked[0].kind, QStringLiteral("exec"));
+    QCOMPARE(dialogs->asked[0].title, QStringLiteral("Plumwick Level Limits"));
     // The Edit menu's own command, not a copy of it.
     QCOMPARE(edit_command.size(), 1);
 
     // A right double-click is no request.
-    _timestamp += 100000;
+    input->pause();
     for (int i = 0; i < 2; ++i) {
-        send(item, QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton);
-        send(item, QEvent::MouseButtonRelease, Qt::NoButton, Qt::RightButton);
+        send(spot, QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton);
+        send(spot, QEvent::MouseButtonRelease, Qt::NoButton, Qt::RightButton);
     }
-    QCOMPARE(_dialogs->asked.size(), 1);
+    QCOMPARE(dialogs->asked.size(), 1);
 }
 
 void TestLevelStatus::counters_turn_red_at_their_limits_data()
@@ -232,40 +212,40 @@ void TestLevelStatus::counters_turn_red_at_their_limits()
     QFETCH(QString, level);
     QFETCH(QString, text);
     QFETCH(QList<bool>, red);
-    _editor->open_cloud_level(level);
-    const PlacementCounters *counters = _editor->_status_counts;
+    editor->open_cloud_level(level);
+    const PlacementCounters *counters = editor->_status_counts;
     QCOMPARE(counters->text(), text);
-    const QColor normal = _editor->statusBar()->palette().color(QPalette::WindowText);
+    const QColor normal = editor->statusBar()->palette().color(QPalette::WindowText);
     for (int i = 0; i < 3; ++i) {
         const QLabel *counter = counters->counter(PlacementCounters::Counter(i));
         QCOMPARE(counter->palette().color(QPalette::WindowText), red[i] ? LIGHT_RED : normal);
         QCOMPARE(drawn_in_red(counter), red[i]);
     }
     // Back below the limit, back to the plain colour.
-    _editor->_action_clear();
+    editor->_action_clear();
     for (int i = 0; i < 3; ++i)
         QVERIFY(!drawn_in_red(counters->counter(PlacementCounters::Counter(i))));
 }
 
 void TestLevelStatus::red_follows_a_dark_theme()
 {
-    _editor->open_cloud_level(crowded_level(u'@', 50));
-    const QLabel *crates = _editor->_status_counts->counter(PlacementCounters::Crates);
+    editor->open_cloud_level(crowded_level(u'@', 50));
+    const QLabel *crates = editor->_status_counts->counter(PlacementCounters::Crates);
     QCOMPARE(crates->palette().color(QPalette::WindowText), LIGHT_RED);
 
     // A dark theme reaching the window (the application's own palette reaches
     // widgets only once its event loop runs, which Qt Test's does not).
-    QPalette dark = _editor->palette();
+    QPalette dark = editor->palette();
     dark.setColor(QPalette::Window, QColor(40, 40, 40));
     dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
     dark.setColor(QPalette::Link, QColor(120, 170, 255));
-    _editor->setPalette(dark);
+    editor->setPalette(dark);
     QCOMPARE(crates->palette().color(QPalette::WindowText), DARK_RED);
-    const QLabel *bunnies = _editor->_status_counts->counter(PlacementCounters::Bunnies);
+    const QLabel *bunnies = editor->_status_counts->counter(PlacementCounters::Bunnies);
     QCOMPARE(bunnies->palette().color(QPalette::WindowText), QColor(230, 230, 230));
     // The limits are drawn in the theme's own link colour.
-    QCOMPARE(_editor->_status_level->foregroundRole(), QPalette::Link);
-    QCOMPARE(_editor->_status_level->palette().color(QPalette::Link), QColor(120, 170, 255));
+    QCOMPARE(editor->_status_level->foregroundRole(), QPalette::Link);
+    QCOMPARE(editor->_status_level->palette().color(QPalette::Link), QColor(120, 170, 255));
 }
 
 void TestLevelStatus::refused_placement_is_said_data()
@@ -273,10 +253,8 @@ void TestLevelStatus::refused_placement_is_said_data()
     QTest::addColumn<QString>("level");
     QTest::addColumn<CellType>("tool");
     QTest::addColumn<QString>("said");
+    // Each class's limit and words are the level model's cases; one shows the wiring.
     QTest::newRow("bunnies") << crowded_level(u'E', 50) << SMART_BUNNY << "Bunny limit 50 reached";
-    QTest::newRow("crates") << crowded_level(u'@', 50) << CRATE << "Crate limit 50 reached";
-    QTest::newRow("moving pieces")
-        << crowded_level(u'^', 100) << MOVE_CANDY_LEFT << "Moving piece limit 100 reached";
 }
 
 void TestLevelStatus::refused_placement_is_said()
@@ -284,33 +262,29 @@ void TestLevelStatus::refused_placement_is_said()
     QFETCH(QString, level);
     QFETCH(CellType, tool);
     QFETCH(QString, said);
-    _editor->open_cloud_level(level);
-    _editor->current_cell_type = tool;
-    QWidget *canvas = _editor->_level_widget;
-    const QString before = _editor->_get_level_text();
+    editor->open_cloud_level(level);
+    editor->current_cell_type = tool;
+    QWidget *canvas = editor->_level_widget;
+    const QString before = editor->_get_level_text();
 
     // A click in row 12 places nothing, and says why.
-    QTest::mouseClick(canvas, Qt::LeftButton, {}, cell_rect(2, 12, 20).center());
+    input->click(canvas, cell_rect(2, 12, 20).center());
     QCOMPARE(refusal(), said);
-    QCOMPARE(_editor->_get_level_text(), before);
+    QCOMPARE(editor->_get_level_text(), before);
     // As before, a refused press still counts as an edit.
-    QVERIFY(!_editor->_saved);
+    QVERIFY(!editor->_saved);
 
     // A drag along row 13 is refused at each cell, and says so each time.
-    QSignalSpy refused(&_editor->document(), &LevelDocument::placement_refused);
-    QTest::mousePress(canvas, Qt::LeftButton, {}, cell_rect(5, 13, 20).center());
-    QMouseEvent move(QEvent::MouseMove, cell_rect(6, 13, 20).center(),
-                     canvas->mapToGlobal(cell_rect(6, 13, 20).center()), Qt::NoButton,
-                     Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(canvas, &move);
-    QTest::mouseRelease(canvas, Qt::LeftButton, {}, cell_rect(6, 13, 20).center());
+    QSignalSpy refused(&editor->document(), &LevelDocument::placement_refused);
+    input->pause();
+    input->press(canvas, cell_rect(5, 13, 20).center());
+    input->move(canvas, cell_rect(6, 13, 20).center(), Qt::LeftButton);
+    input->release(canvas, cell_rect(6, 13, 20).center());
     QCOMPARE(refused.size(), 2);
     QCOMPARE(refusal(), said);
-    QCOMPARE(_editor->_get_level_text(), before);
+    QCOMPARE(editor->_get_level_text(), before);
 
-    // For about four seconds (once is enough to see it go).
-    if (QTest::currentDataTag() != QLatin1String("bunnies"))
-        return;
+    // For about four seconds.
     QTest::qWait(1000);
     QCOMPARE(refusal(), said);
     QTRY_COMPARE_WITH_TIMEOUT(refusal(), QString(), 10000);
@@ -320,19 +294,19 @@ void TestLevelStatus::file_unlike_a_level_is_warned_about()
 {
     open_text(QStringLiteral("notes.txt"),
               QString(401, u'0') + u'\n' + QString(401, u'8') + u'\n' + QString(402, u'9'));
-    QCOMPARE(_editor->_status_problem->text(),
+    QCOMPARE(editor->_status_problem->text(),
              QStringLiteral("This file did not look like a level: 3 rows, 1,204 unknown characters"));
     // It loaded all the same, as any text does: nothing in it is a code.
-    QCOMPARE(_editor->_current_file, _dir.filePath(QStringLiteral("notes.txt")));
-    QCOMPARE(_editor->level_width, 58);
+    QCOMPARE(editor->_current_file, tmp->filePath(QStringLiteral("notes.txt")));
+    QCOMPARE(editor->level_width, 58);
     // The next change of the level takes the warning away.
-    QTest::mouseClick(_editor->_level_widget, Qt::LeftButton, {}, cell_rect(2, 2, 20).center());
-    QCOMPARE(_editor->_status_problem->text(), QString());
+    input->click(editor->_level_widget, cell_rect(2, 2, 20).center());
+    QCOMPARE(editor->_status_problem->text(), QString());
 
     // A level says nothing.
     open_text(QStringLiteral("level.txt"), level_with(QStringLiteral("G"),
                                                       QStringLiteral("bonusTimer=180\n")));
-    QCOMPARE(_editor->_status_problem->text(), QString());
+    QCOMPARE(editor->_status_problem->text(), QString());
 }
 
 PWK_TEST_MAIN(TestLevelStatus)

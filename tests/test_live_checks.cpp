@@ -207,7 +207,6 @@ void TestLiveChecks::click_and_menu_open_one_list_that_does_not_block()
 void TestLiveChecks::rows_outline_their_cells()
 {
     show_with_canvas_focus(*editor);
-    WindowInput input(editor.get());
     editor->_load_level_data(level_with(two_problems() << Placed{20, 2, BEAR}));
     ProblemsPanel *panel = open_list();
     QCOMPARE(rows(), (QStringList{QStringLiteral("Unpaired portal: orange at 12, 4"),
@@ -224,15 +223,15 @@ void TestLiveChecks::rows_outline_their_cells()
     // keyboard is the canvas's again, so a tool key acts at once.
     QTreeWidget *list = panel->list();
     const QRect second = list->visualItemRect(list->topLevelItem(1));
-    input.click(list->viewport(), second.center());
+    input->click(list->viewport(), second.center());
     QVERIFY((canvas->marked_cells()
              == std::vector<CellPos>{{3, 5}, {4, 5}, {5, 5}, {6, 5}, {7, 5}, {8, 5}, {9, 5}}));
     QTRY_VERIFY(canvas->hasFocus());
     QCOMPARE(editor->current_cell_type, BAR);
-    input.key('b');
+    input->tap(Qt::Key_B);
     QCOMPARE(editor->current_cell_type, CRUMBLE_BRICK);
     // And the next click on the grid paints, as it always did.
-    input.click(canvas, QPoint(5 * 20 + 10, 1 * 20 + 10));
+    input->click(canvas, QPoint(5 * 20 + 10, 1 * 20 + 10));
     QCOMPARE(editor->grid[5][1], CRUMBLE_BRICK);
     QVERIFY(canvas->marked_cells().empty());
 
@@ -240,17 +239,17 @@ void TestLiveChecks::rows_outline_their_cells()
     // Enter gives it back.
     list->setFocus();
     list->setCurrentItem(list->topLevelItem(1));
-    input.key(Qt::Key_Up);
+    input->tap(Qt::Key_Up);
     QVERIFY((canvas->marked_cells() == std::vector<CellPos>{{12, 4}}));
-    input.key(Qt::Key_End);
+    input->tap(Qt::Key_End);
     QVERIFY((canvas->marked_cells() == std::vector<CellPos>{{14, 10}, {20, 2}}));
     QVERIFY(list->hasFocus());
     // Activating the row it is on outlines again what something else cleared.
     canvas->set_marked_cells({});
-    input.key(Qt::Key_Return);
+    input->tap(Qt::Key_Return);
     QVERIFY((canvas->marked_cells() == std::vector<CellPos>{{14, 10}, {20, 2}}));
     QTRY_VERIFY(canvas->hasFocus());
-    input.key('b');
+    input->tap(Qt::Key_B);
     QCOMPARE(editor->current_cell_type, CRUMBLE_METAL);
 
     // As with a refused save, the next change of the level clears the outlines.

@@ -69,7 +69,6 @@ private:
 
     QTemporaryDir _tiles;
     quint16 _port = 0;
-    std::unique_ptr<WindowInput> _input;
 };
 
 void TestPlayFromHere::initTestCase()
@@ -85,27 +84,26 @@ void TestPlayFromHere::init()
     QString error;
     _port = serve_on_loopback(*editor, &error);
     QVERIFY2(_port, qPrintable(error));
-    _input = std::make_unique<WindowInput>(editor.get());
 }
 
 void TestPlayFromHere::point_at(CellPos cell)
 {
-    _input->move(canvas(), centre(cell) - QPoint(1, 1));
-    _input->move(canvas(), centre(cell));
+    input->move(canvas(), centre(cell) - QPoint(1, 1));
+    input->move(canvas(), centre(cell));
 }
 
 void TestPlayFromHere::play_here(CellPos cell)
 {
     point_at(cell);
-    _input->chord(Qt::Key_T, Qt::ControlModifier);
+    input->chord(Qt::Key_T, Qt::ControlModifier);
 }
 
 void TestPlayFromHere::click(CellPos cell, CellType tool)
 {
     editor->current_cell_type = tool;
     point_at(cell);
-    _input->press(canvas(), centre(cell));
-    _input->release(canvas(), centre(cell));
+    input->press(canvas(), centre(cell));
+    input->release(canvas(), centre(cell));
 }
 
 QByteArray TestPlayFromHere::served() const
@@ -129,13 +127,13 @@ void TestPlayFromHere::pointer_and_ctrl_t_serve_the_bear_there()
 
     // Off the grid, on the palette: the last cell the pointer was over counts.
     point_at({7, 16});
-    _input->move(canvas(), {150, 400});
+    input->move(canvas(), {150, 400});
     QCOMPARE(editor->_status_cell->text(), QString());
-    _input->chord(Qt::Key_T, Qt::ControlModifier);
+    input->chord(Qt::Key_T, Qt::ControlModifier);
     QCOMPARE(served(), level_file(29, {DOOR_10_10, {7, 16, 'P'}}));
     QCOMPARE(play_start_item(), QStringLiteral("Device plays from 7, 16"));
 
-    _input->chord(Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
+    input->chord(Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(served(), level_file(29, {DOOR_10_10, BEAR_14_10}));
     QCOMPARE(play_start_item(), QString());
     QVERIFY(!editor->_play_from_start_action->isEnabled());
@@ -157,18 +155,18 @@ void TestPlayFromHere::edits_and_undo_in_force_are_served_at_once()
     click({21, 3}, BRICK);
     QCOMPARE(served(), level_file(29, {DOOR_10_10, {5, 5, '*'}, {20, 3, 'P'}, {21, 3, '*'}}));
 
-    _input->chord(Qt::Key_Z, Qt::ControlModifier);
+    input->chord(Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(served(), level_file(29, {DOOR_10_10, {5, 5, '*'}, {20, 3, 'P'}}));
-    _input->chord(Qt::Key_Z, Qt::ControlModifier);
-    _input->chord(Qt::Key_Z, Qt::ControlModifier);
+    input->chord(Qt::Key_Z, Qt::ControlModifier);
+    input->chord(Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(editor->grid[14][10], BEAR);
     QCOMPARE(served(), level_file(29, {DOOR_10_10, {5, 5, '*'}, {20, 3, 'P'}}));
-    _input->chord(Qt::Key_Z, Qt::ControlModifier);
+    input->chord(Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(served(), level_file(29, {DOOR_10_10, {20, 3, 'P'}}));
 
     // Back to the bear: the document's level, edits and undos as they stand.
-    _input->chord(Qt::Key_Y, Qt::ControlModifier);
-    _input->chord(Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
+    input->chord(Qt::Key_Y, Qt::ControlModifier);
+    input->chord(Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(served(), level_file(29, {DOOR_10_10, BEAR_14_10, {5, 5, '*'}}));
 }
 
@@ -211,7 +209,7 @@ void TestPlayFromHere::the_document_is_left_alone()
     QCOMPARE(served(), level_file(29, {DOOR_10_10, {3, 3, 'G'}, {5, 5, '*'}, {20, 3, 'P'}}));
 
     // Ending it is no change of the level either.
-    _input->chord(Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
+    input->chord(Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
     QVERIFY(editor->_saved);
     QCOMPARE(history.count(), 1);
     QCOMPARE(served(), level);
@@ -255,8 +253,8 @@ void TestPlayFromHere::refusals()
     if (pointer)
         point_at(*pointer);
     else
-        _input->move(canvas(), {150, 400}); // on the palette only
-    _input->chord(Qt::Key_T, Qt::ControlModifier);
+        input->move(canvas(), {150, 400}); // on the palette only
+    input->chord(Qt::Key_T, Qt::ControlModifier);
 
     QCOMPARE(play_start_item(), note);
     QCOMPARE(editor->_status_play_start->palette().color(QPalette::WindowText),
@@ -307,7 +305,7 @@ void TestPlayFromHere::ctrl_chords_pick_no_tool()
     if (earlier)
         play_here(*earlier);
     point_at({20, 3});
-    _input->chord(Qt::Key_T, Qt::KeyboardModifiers(modifiers), let_go);
+    input->chord(Qt::Key_T, Qt::KeyboardModifiers(modifiers), let_go);
     QCOMPARE(editor->current_cell_type, tool);
     QCOMPARE(editor->_play_start->cell(), start);
 }
@@ -322,7 +320,7 @@ void TestPlayFromHere::the_start_follows_the_level()
     QCOMPARE(play_start_item(), QStringLiteral("Device plays from the bear: the door is at 20, 3"));
     QCOMPARE(editor->_status_play_start->palette().color(QPalette::WindowText),
              negative_colour(editor->statusBar()->palette()));
-    _input->chord(Qt::Key_Z, Qt::ControlModifier);
+    input->chord(Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(served(), level_file(29, {DOOR_10_10, {20, 3, 'P'}}));
     QCOMPARE(play_start_item(), QStringLiteral("Device plays from 20, 3"));
 
@@ -336,7 +334,7 @@ void TestPlayFromHere::the_start_follows_the_level()
     QCOMPARE(served(), level_file(35, {DOOR_10_10, BEAR_14_10}));
     QCOMPARE(play_start_item(),
              QStringLiteral("Device plays from the bear: 35, 4 is beyond the width"));
-    _input->chord(Qt::Key_Z, Qt::ControlModifier);
+    input->chord(Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(served(), level_file(36, {DOOR_10_10, {35, 4, 'P'}}));
     QCOMPARE(play_start_item(), QStringLiteral("Device plays from 35, 4"));
 }
@@ -394,9 +392,9 @@ void TestPlayFromHere::in_sight()
     shown = canvas()->grab().toImage();
     QCOMPARE(shown.pixelColor(corner), AMBER);
     QCOMPARE(shown.pixelColor(inside), test_tile_colour(DOOR));
-    _input->chord(Qt::Key_Z, Qt::ControlModifier);
+    input->chord(Qt::Key_Z, Qt::ControlModifier);
 
-    _input->chord(Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
+    input->chord(Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(canvas()->grab().toImage().pixelColor(corner), SKY);
     QCOMPARE(canvas()->grab().toImage().pixelColor(inside), SKY);
     QCOMPARE(play_start_item(), QString());

@@ -1,5 +1,9 @@
 // The level server as the window runs it: started by the constructor, fed from
-// the editor's own level and settings, stopped at close; and Testing Help.
+// the editor's own level and settings, never a level half made while edits go
+// on, stopped at close; and Testing Help.
+#include "canvas_gestures.h"
+#include "dialogs.h"
+#include "editor_fixture.h"
 #include "level_server.h"
 #include "level_text.h"
 #include "level_widget.h"
@@ -9,10 +13,15 @@
 #include "scripted_dialogs.h"
 #include "stdout_capture.h"
 #include "test_support.h"
+#include "window_input.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QHostAddress>
+#include <QLineEdit>
+#include <QScopeGuard>
+#include <QSet>
 #include <QTcpServer>
 #include <QTemporaryDir>
 
@@ -20,14 +29,16 @@
 #include <cstring>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <thread>
 
 using namespace std::chrono_literals;
 
-class TestPwkeditorServer : public QObject {
+class TestPwkeditorServer : public QObject, private EditorFixture {
     Q_OBJECT
 private slots:
+    void served_level_is_never_torn_data();
     void served_level_is_never_torn();
     void closing_stops_the_server_promptly();
     void port_taken_writes_both_lines_and_editor_works();
@@ -80,48 +91,137 @@ std::unique_ptr<QTcpServer> occupy_port_8000()
 
 } // namespace
 
+void TestPwkeditorServer::served_level_is_never_torn_data()
+{
+    QTest::addColumn<QString>("edit");
+    for (const char *edit : {"open", "stroke", "shape", "fill", "stamp placement", "bear move",
+                             "undo and redo", "width change"})
+        QTest::newRow(edit) << QString::fromLatin1(edit);
+}
+
+// While edits of one kind follow each other through the window, a device keeps
+// asking for the level: every answer is the level as it stood after one input
+// event or another, never part of one and part of the next.
 void TestPwkeditorServer::served_level_is_never_torn()
 {
-    TempSettingsStore store;
-    PWKEditor editor;
-    restart_on_free_port(editor);
+    QFETCH(QString, edit);
+    start({.cell_size = 20, .shown = true});
+    const auto stop_after = qScopeGuard([this] {
+        editor->_set_saved(true);
+        stop();
+    });
+    QString error;
+    const quint16 port = serve_on_loopback(*editor, &error);
+    QVERIFY2(port, qPrintable(error));
+    QWidget *canvas = editor->_level_widget;
+    auto at = [](int col, int row) { return QPoint(col * 20 + 10, row * 20 + 10); };
 
-    // Two levels that differ in the grid, the width and both trailer numbers.
-    Grid bars = filled_grid(BAR);
-    const QString first = write_level_text(bars, 1, 30, 500);
+    // Every level the editor stood at between two input events.
+    QSet<QByteArray> levels;
+    auto seen = [&] { levels.insert(editor->level_text_for_server()); };
+    auto tool = [&](int i) { editor->current_cell_type = i % 2 ? LADDER : BRICK; };
+    auto rectangle = [&] {
+        input->press(canvas, at(0, 0), Qt::LeftButton, Qt::ControlModifier);
+        input->move(canvas, at(28, 17), Qt::LeftButton, Qt::ControlModifier);
+        seen();
+        input->release(canvas, at(28, 17), Qt::LeftButton, Qt::ControlModifier);
+        seen();
+    };
+    // Two files that differ in the grid, the width and both trailer numbers.
     Grid empty = filled_grid(EMPTY);
     for (int col = 40; col < GRID_WIDTH; ++col)
         empty[col].fill(BLANK);
-    const QString second = write_level_text(empty, 9, 59, 7);
-    editor._load_level_data(first);
-    const QByteArray a = editor.level_text_for_server();
-    editor._load_level_data(second);
-    const QByteArray b = editor.level_text_for_server();
-    QVERIFY(a != b);
-    QVERIFY(a.left(a.indexOf('\n')) != b.left(b.indexOf('\n')));
-    QVERIFY(a.right(12) != b.right(12));
+    const QStringList files{tmp->filePath(QStringLiteral("bars.txt")),
+                            tmp->filePath(QStringLiteral("empty.txt"))};
+    write_file(files[0], write_level_text(filled_grid(BAR), 1, 30, 500).toUtf8());
+    write_file(files[1], (write_level_text(empty, 9, 59, 7) + QStringLiteral("width=40\n")).toUtf8());
+    auto full_stamp = [](CellType cell) {
+        Stamp stamp;
+        stamp.width = MIN_WIDTH;
+        stamp.height = GRID_HEIGHT;
+        stamp.cells.assign(std::size_t(MIN_WIDTH * GRID_HEIGHT), cell);
+        return stamp;
+    };
+    if (edit == u"undo and redo" || edit == u"width change") {
+        editor->current_cell_type = BRICK;
+        rectangle();
+    }
 
-    const quint16 port = editor._http_server->port();
-    std::atomic<bool> done{false};
+    std::function<void(int)> step;
+    if (edit == u"open") {
+        step = [&](int i) { editor->open_file(files[i % 2]); };
+    } else if (edit == u"stroke") {
+        step = [&](int i) {
+            tool(i);
+            input->press(canvas, at(0, 1));
+            for (int col = 1; col < MIN_WIDTH; ++col) {
+                seen();
+                input->move(canvas, at(col, 1), Qt::LeftButton);
+            }
+            seen();
+            input->release(canvas, at(28, 1));
+        };
+    } else if (edit == u"shape") {
+        step = [&](int i) {
+            tool(i);
+            rectangle();
+        };
+    } else if (edit == u"fill") {
+        step = [&](int i) {
+            tool(i);
+            input->click(canvas, at(0, 0), Qt::LeftButton, Qt::ControlModifier | Qt::ShiftModifier);
+        };
+    } else if (edit == u"stamp placement") {
+        step = [&](int i) {
+            editor->_gestures->stamps().hold(full_stamp(i % 2 ? LADDER : BRICK));
+            input->click(canvas, at(0, 0));
+        };
+    } else if (edit == u"bear move") {
+        step = [&](int i) {
+            editor->current_cell_type = BEAR;
+            input->click(canvas, i % 2 ? at(3, 3) : at(20, 15));
+        };
+    } else if (edit == u"undo and redo") {
+        step = [&](int i) { input->tap(i % 2 ? Qt::Key_Y : Qt::Key_Z, Qt::ControlModifier); };
+    } else if (edit == u"width change") {
+        step = [&](int i) {
+            dialogs->dialog_scripts.enqueue([i](QDialog &dialog) {
+                auto &limits = static_cast<EditWidthDialog &>(dialog);
+                limits._inputs[0].second->setText(i % 2 ? QStringLiteral("29")
+                                                        : QStringLiteral("58"));
+                limits._on_done();
+                return dialog.result();
+            });
+            editor->_edit_width_action->trigger();
+        };
+    }
+    QVERIFY(step);
+
+    seen();
+    std::atomic<bool> quit{false};
+    std::atomic<int> answers{0};
     QByteArrayList bodies;
-    std::thread client([&] {
-        for (int i = 0; i < 2000; ++i)
-            bodies << parse_answer(exchange(port, level_request())).body;
-        done = true;
+    std::thread device([&] {
+        while (!quit) {
+            const QByteArray body = parse_answer(exchange(port, level_request())).body;
+            if (body.isEmpty())
+                continue;
+            bodies << body;
+            ++answers;
+        }
     });
-    for (int i = 0; !done; ++i) {
-        editor._load_level_data(i % 2 ? first : second);
-        if (i % 64 == 0)
-            QCoreApplication::processEvents();
+    for (int i = 0; i < 400 && (i < 20 || answers < 30); ++i) {
+        step(i);
+        seen();
+        QCoreApplication::processEvents();
     }
-    client.join();
-    QCOMPARE(bodies.size(), 2000);
-    int seen_a = 0, seen_b = 0;
-    for (const QByteArray &body : bodies) {
-        QVERIFY2(body == a || body == b, body.constData());
-        (body == a ? seen_a : seen_b)++;
-    }
-    qInfo("first level %d times, second %d times", seen_a, seen_b);
+    quit = true;
+    device.join();
+    QVERIFY2(answers >= 30, qPrintable(QString::number(answers)));
+    // The edits made more than one level, or there was nothing to tear.
+    QVERIFY(levels.size() > 1);
+    for (const QByteArray &body : bodies)
+        QVERIFY2(levels.contains(body), body.constData());
 }
 
 void TestPwkeditorServer::closing_stops_the_server_promptly()

@@ -1,15 +1,14 @@
 // Quick second clicks on the canvas, sent through the window system's input
 // path, so Qt itself turns the second press into a double-click as it does
 // for a person's hand.
+#include "editor_fixture.h"
 #include "level_widget.h"
-#include "prefs.h"
 #include "pwkeditor.h"
-#include "scripted_dialogs.h"
 #include "test_support.h"
+#include "window_input.h"
 
 #include <QMouseEvent>
 #include <QStyleHints>
-#include <QWindow>
 
 #include <memory>
 
@@ -36,7 +35,7 @@ public:
 
 } // namespace
 
-class TestQuickClicks : public QObject {
+class TestQuickClicks : public QObject, private EditorFixture {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -48,14 +47,14 @@ private slots:
     void slow_second_click_is_a_plain_press();
 
 private:
-    // One input event of the window system, `ms` after the one before.
+    // One input event of the window system on the canvas, `ms` after the one before.
     void send(QEvent::Type type, QPoint at, Qt::MouseButtons held, Qt::MouseButton button,
-              int ms = 50);
+              int ms = 50)
+    {
+        input->send(editor->_level_widget, type, at, held, button, {}, ms);
+    }
 
-    std::unique_ptr<TempSettingsStore> store_;
-    std::unique_ptr<PWKEditor> editor_;
     EventRecorder recorder_;
-    ulong timestamp_ = 1000000;
 };
 
 void TestQuickClicks::initTestCase()
@@ -67,33 +66,14 @@ void TestQuickClicks::initTestCase()
 
 void TestQuickClicks::init()
 {
-    store_ = std::make_unique<TempSettingsStore>();
-    prefs::set_cell_size(20);
-    editor_ = std::make_unique<PWKEditor>();
-    editor_->set_dialog_seam(std::make_unique<ScriptedDialogs>());
-    editor_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(editor_.get()));
-    QTRY_COMPARE(editor_->grid[14][10], BEAR);
-    editor_->_level_widget->installEventFilter(&recorder_);
+    start({.cell_size = 20, .shown = true});
+    editor->_level_widget->installEventFilter(&recorder_);
     recorder_.types.clear();
-    // Far from any click of the test before.
-    timestamp_ += 100000;
 }
 
 void TestQuickClicks::cleanup()
 {
-    editor_.reset();
-    store_.reset();
-}
-
-void TestQuickClicks::send(QEvent::Type type, QPoint at, Qt::MouseButtons held,
-                           Qt::MouseButton button, int ms)
-{
-    QWindow *window = editor_->windowHandle();
-    const QPoint local = editor_->_level_widget->mapTo(editor_.get(), at);
-    timestamp_ += ulong(ms);
-    qt_handleMouseEvent(window, local, window->mapToGlobal(local), held, button, type, {},
-                        int(timestamp_));
+    stop();
 }
 
 // Canvas pixels at cell size 20: cell (c, r) spans x 20c..20c+19, y 20r..20r+19;
@@ -149,13 +129,13 @@ void TestQuickClicks::second_click_counts_as_a_press()
     QCOMPARE(recorder_.types, sequence);
     for (qsizetype i = 0; i < cells.size(); ++i) {
         const QPoint cell = cells[i];
-        QVERIFY2(editor_->grid[cell.x()][cell.y()] == kinds[i],
+        QVERIFY2(editor->grid[cell.x()][cell.y()] == kinds[i],
                  qPrintable(QStringLiteral("cell (%1, %2) holds %3")
                                 .arg(cell.x())
                                 .arg(cell.y())
-                                .arg(int(editor_->grid[cell.x()][cell.y()]))));
+                                .arg(int(editor->grid[cell.x()][cell.y()]))));
     }
-    QCOMPARE(int(editor_->current_cell_type), tool);
+    QCOMPARE(int(editor->current_cell_type), tool);
 }
 
 // Two presses further apart in time than the double-click interval are two
@@ -170,7 +150,7 @@ void TestQuickClicks::slow_second_click_is_a_plain_press()
     const QList<QEvent::Type> sequence{QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
                                        QEvent::MouseButtonPress, QEvent::MouseButtonRelease};
     QCOMPARE(recorder_.types, sequence);
-    QCOMPARE(editor_->grid[3][5], EMPTY);
+    QCOMPARE(editor->grid[3][5], EMPTY);
 }
 
 PWK_TEST_MAIN(TestQuickClicks)

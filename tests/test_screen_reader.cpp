@@ -4,10 +4,10 @@
 // (tests/with_accessibility_bus.sh), and is skipped where there is none.
 #include "cell_cursor.h"
 #include "editor_fixture.h"
-#include "key_driver.h"
 #include "level_widget.h"
 #include "pwkeditor.h"
 #include "test_support.h"
+#include "window_input.h"
 
 #include <QAccessible>
 #include <QAccessibleInterface>
@@ -46,7 +46,6 @@ private slots:
     void moves_edits_tools_and_refusals_are_told();
 
 private:
-    std::unique_ptr<KeyDriver> keys;
 };
 
 void TestScreenReader::initTestCase()
@@ -62,7 +61,6 @@ void TestScreenReader::init()
 {
     start();
     show_with_canvas_focus(*editor);
-    keys = std::make_unique<KeyDriver>(editor->windowHandle());
     told.clear();
     QAccessible::installUpdateHandler(record);
 }
@@ -70,7 +68,6 @@ void TestScreenReader::init()
 void TestScreenReader::cleanup()
 {
     QAccessible::installUpdateHandler(nullptr);
-    keys.reset();
     stop();
 }
 
@@ -81,24 +78,24 @@ void TestScreenReader::moves_edits_tools_and_refusals_are_told()
         cells << Placed{i % 25, 14 + i / 25, BUNNY};
     put_cells(*editor, cells);
     told.clear();
-    keys->taps(Qt::Key_Down, 4);
-    keys->taps(Qt::Key_Right, 12);
+    input->taps(Qt::Key_Down, 4);
+    input->taps(Qt::Key_Right, 12);
     QCOMPARE(told.mid(told.size() - 2),
              (QStringList{"focus 4,12 Brick", "Row 4, column 12: Brick"}));
     told.clear();
-    keys->tap(Qt::Key_Right);
-    keys->type(QStringLiteral("u"));
-    keys->tap(Qt::Key_Space);
-    keys->type(QStringLiteral("bbb"));
-    keys->tap(Qt::Key_Space);
+    input->tap(Qt::Key_Right);
+    input->type(QStringLiteral("u"));
+    input->tap(Qt::Key_Space);
+    input->type(QStringLiteral("bbb"));
+    input->tap(Qt::Key_Space);
     QCOMPARE(told, (QStringList{"focus 4,13 Empty", "Row 4, column 13: Empty",
                                 "Tool: Chocolate bunny", "Bunny limit 50 reached",
                                 "Tool: Crumble brick", "Tool: Crumble metal", "Tool: Brick",
                                 "Row 4, column 13: Brick"}));
     told.clear();
-    keys->tap(Qt::Key_Right, Qt::ShiftModifier);
-    keys->tap(Qt::Key_Space);
-    keys->tap(Qt::Key_Escape); // no rectangle now, no stamp: nothing to tell
+    input->tap(Qt::Key_Right, Qt::ShiftModifier);
+    input->tap(Qt::Key_Space);
+    input->tap(Qt::Key_Escape); // no rectangle now, no stamp: nothing to tell
     QCOMPARE(told, (QStringList{"focus 4,14 Empty",
                                 "Row 4, column 14: Empty, rectangle 2 \u00d7 1",
                                 "Rectangle 2 \u00d7 1 of Brick"}));

@@ -1,17 +1,16 @@
 // Lines, rectangles, fills, the eyedropper and Replace All in the real window.
-// Mouse input goes through the window system's path (qt_handleMouseEvent), with
-// the modifiers in every mouse event as a window system sends them, so Qt turns
-// a quick second press into a double-click as it does for a person's hand.
+// Input goes through the window system's path (WindowInput), with the
+// modifiers in every mouse event as a window system sends them, so Qt turns a
+// quick second press into a double-click as it does for a person's hand.
 #include "canvas_gestures.h"
 #include "editor_fixture.h"
 #include "keyboard_reference.h"
-#include "level_server.h"
 #include "level_text.h"
 #include "level_widget.h"
+#include "paint_spy.h"
 #include "status_lines.h"
 #include "prefs.h"
 #include "pwkeditor.h"
-#include "raw_client.h"
 #include "replace_all_dialog.h"
 #include "scripted_dialogs.h"
 #include "test_support.h"
@@ -26,26 +25,9 @@
 #include <QTreeWidget>
 #include <QWindow>
 
-#include <atomic>
 #include <memory>
-#include <thread>
 
 namespace {
-
-// Records the region of every paint of the canvas.
-class PaintSpy : public QObject {
-public:
-    QRegion painted;
-    int paints = 0;
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            painted += static_cast<QPaintEvent *>(event)->region();
-            ++paints;
-        }
-        return false;
-    }
-};
 
 constexpr int CS = 20;
 
@@ -58,7 +40,7 @@ QPoint centre(int col, int row)
 
 Q_DECLARE_METATYPE(CellType)
 
-class TestShapes : public QObject {
+class TestShapes : public QObject, private EditorFixture {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -80,13 +62,12 @@ private slots:
     void modifier_hint_follows_the_keys();
     void replace_all_through_the_menu();
     void replace_all_cancelled_changes_nothing();
-    void level_server_never_serves_half_a_shape();
     void gestures_are_listed_in_the_reference_and_the_readme();
 
 private:
-    QWidget *canvas() const { return editor_->_level_widget; }
-    LevelWidget *level_canvas() const { return editor_->_level_widget; }
-    QUndoStack &stack() { return editor_->document().undo_stack(); }
+    QWidget *canvas() const { return editor->_level_widget; }
+    LevelWidget *level_canvas() const { return editor->_level_widget; }
+    QUndoStack &stack() { return editor->document().undo_stack(); }
     // One event of the window system at canvas position `at`, `ms` after the one before.
     void send(QEvent::Type type, QPoint at, Qt::MouseButtons held, Qt::MouseButton button,
               Qt::KeyboardModifiers modifiers = {}, int ms = 40);
@@ -100,12 +81,7 @@ private:
     void set_level(const QStringList &rows);
     // Rows of the level within its width, without trailing empty cells.
     QStringList rows(int first, int last) const;
-    QString status() const { return editor_->_status_gesture->text(); }
-
-    std::unique_ptr<TempSettingsStore> store_;
-    std::unique_ptr<PWKEditor> editor_;
-    ScriptedDialogs *dialogs_ = nullptr;
-    ulong timestamp_ = 1000000;
+    QString status() const { return editor->_status_gesture->text(); }
 };
 
 void TestShapes::initTestCase()
@@ -115,31 +91,18 @@ void TestShapes::initTestCase()
 
 void TestShapes::init()
 {
-    store_ = std::make_unique<TempSettingsStore>();
-    prefs::set_cell_size(CS);
-    editor_ = std::make_unique<PWKEditor>();
-    auto seam = std::make_unique<ScriptedDialogs>();
-    dialogs_ = seam.get();
-    editor_->set_dialog_seam(std::move(seam));
-    show_with_canvas_focus(*editor_);
-    // Far from any click of the test before, so no press becomes a double-click.
-    timestamp_ += 100000;
+    start({.cell_size = CS, .shown = true});
 }
 
 void TestShapes::cleanup()
 {
-    editor_.reset();
-    store_.reset();
+    stop();
 }
 
 void TestShapes::send(QEvent::Type type, QPoint at, Qt::MouseButtons held, Qt::MouseButton button,
                       Qt::KeyboardModifiers modifiers, int ms)
 {
-    QWindow *window = editor_->windowHandle();
-    const QPoint local = canvas()->mapTo(editor_.get(), at);
-    timestamp_ += ulong(ms);
-    qt_handleMouseEvent(window, local, window->mapToGlobal(local), held, button, type, modifiers,
-                        int(timestamp_));
+    input->send(canvas(), type, at, held, button, modifiers, ms);
 }
 
 void TestShapes::press(QPoint cell, Qt::KeyboardModifiers modifiers, Qt::MouseButton button)
@@ -160,12 +123,12 @@ void TestShapes::release(QPoint cell, Qt::KeyboardModifiers modifiers, Qt::Mouse
 
 void TestShapes::set_level(const QStringList &level_rows)
 {
-    load_rows(*editor_, level_rows);
+    load_rows(*editor, level_rows);
 }
 
 QStringList TestShapes::rows(int first, int last) const
 {
-    return level_rows_of(*editor_, first, last);
+    return level_rows_of(*editor, first, last);
 }
 
 // ---------------------------------------------------------------------------------
@@ -219,9 +182,9 @@ void TestShapes::gestures_through_the_window_system()
     QFETCH(QString, undo);
 
     set_level(before);
-    editor_->current_cell_type = tool;
+    editor->current_cell_type = tool;
     const int steps = stack().count();
-    QSignalSpy changes(&editor_->document(), &LevelDocument::level_changed);
+    QSignalSpy changes(&editor->document(), &LevelDocument::level_changed);
 
     const auto later = Qt::KeyboardModifiers(later_modifiers);
     press(path.first(), Qt::KeyboardModifiers(press_modifiers));
@@ -233,33 +196,33 @@ void TestShapes::gestures_through_the_window_system()
     QCOMPARE(rows(10, 10), QStringList{tool == BEAR ? "          D" : "          D   P"});
     if (undo.isEmpty()) {
         QCOMPARE(stack().count(), steps);
-        QVERIFY(editor_->_saved);
+        QVERIFY(editor->_saved);
         QCOMPARE(changes.count(), 0);
         return;
     }
     QCOMPARE(stack().count(), steps + 1);
-    QCOMPARE(editor_->_undo_action->text(), undo);
-    QVERIFY(!editor_->_saved);
+    QCOMPARE(editor->_undo_action->text(), undo);
+    QVERIFY(!editor->_saved);
     // A shape is announced once; a stroke once for each step.
     if (undo != QStringLiteral("Undo Paint"))
         QCOMPARE(changes.count(), 1);
     QVERIFY(level_canvas()->shape_preview_cells().empty());
 
     // One undo brings the whole of it back.
-    editor_->_undo_action->trigger();
+    editor->_undo_action->trigger();
     QStringList restored = before;
     while (restored.size() < 5)
         restored << QString();
     QCOMPARE(rows(0, 4), restored);
-    QVERIFY(editor_->_saved);
+    QVERIFY(editor->_saved);
 }
 
 void TestShapes::preview_then_commit()
 {
-    editor_->current_cell_type = BRICK;
-    const QString level_before = editor_->_get_level_text();
+    editor->current_cell_type = BRICK;
+    const QString level_before = editor->_get_level_text();
     const int steps = stack().count();
-    QSignalSpy changes(&editor_->document(), &LevelDocument::level_changed);
+    QSignalSpy changes(&editor->document(), &LevelDocument::level_changed);
 
     press({2, 2}, Qt::ControlModifier);
     QCOMPARE(status(), QStringLiteral("Rectangle 1 \u00d7 1"));
@@ -267,9 +230,9 @@ void TestShapes::preview_then_commit()
     // Shown, not made: the level, its history and its saved flag are as they were.
     QCOMPARE(level_canvas()->shape_preview_cells().size(), std::size_t(6));
     QCOMPARE(status(), QStringLiteral("Rectangle 3 \u00d7 2"));
-    QCOMPARE(editor_->_get_level_text(), level_before);
+    QCOMPARE(editor->_get_level_text(), level_before);
     QCOMPARE(stack().count(), steps);
-    QVERIFY(editor_->_saved);
+    QVERIFY(editor->_saved);
     QCOMPARE(changes.count(), 0);
     // A bigger one the other way, across the bear, which is left out of the preview.
     move({15, 12}, Qt::ControlModifier);
@@ -280,7 +243,7 @@ void TestShapes::preview_then_commit()
     QCOMPARE(rows(2, 3), (QStringList{"  *****", "  *****"}));
     QCOMPARE(changes.count(), 1);
     QCOMPARE(stack().count(), steps + 1);
-    QVERIFY(!editor_->_saved);
+    QVERIFY(!editor->_saved);
     QVERIFY(level_canvas()->shape_preview_cells().empty());
     // Ctrl is still held over the grid.
     QCOMPARE(status(), QStringLiteral("Ctrl: rectangle"));
@@ -288,40 +251,34 @@ void TestShapes::preview_then_commit()
 
 void TestShapes::preview_repaints_only_what_changed()
 {
-    PaintSpy spy;
-    canvas()->installEventFilter(&spy);
-    editor_->current_cell_type = BRICK;
-    auto settle = [&] {
-        QTest::qWait(40);
-        spy.painted = QRegion();
-        spy.paints = 0;
-    };
+    PaintSpy spy(canvas());
+    editor->current_cell_type = BRICK;
 
     press({2, 2}, Qt::ShiftModifier);
     move({5, 2}, Qt::ShiftModifier);
-    settle();
+    spy.settle();
     move({6, 2}, Qt::ShiftModifier); // one cell more
-    QTRY_VERIFY(spy.paints > 0);
-    QCOMPARE(spy.painted, QRegion(cell_rect(6, 2, CS)));
-    settle();
+    QTRY_VERIFY(!spy.paints().isEmpty());
+    QCOMPARE(spy.painted(), QRegion(cell_rect(6, 2, CS)));
+    spy.settle();
     move({5, 2}, Qt::ShiftModifier); // one cell less
-    QTRY_VERIFY(spy.paints > 0);
-    QCOMPARE(spy.painted, QRegion(cell_rect(6, 2, CS)));
-    settle();
+    QTRY_VERIFY(!spy.paints().isEmpty());
+    QCOMPARE(spy.painted(), QRegion(cell_rect(6, 2, CS)));
+    spy.settle();
     // Moving within the cell changes nothing and paints nothing.
     send(QEvent::MouseMove, centre(5, 2) + QPoint(3, 3), Qt::LeftButton, Qt::NoButton,
          Qt::ShiftModifier);
     QTest::qWait(40);
-    QCOMPARE(spy.paints, 0);
+    QVERIFY(spy.paints().isEmpty());
     release({5, 2}, Qt::ShiftModifier);
 
     // A rectangle one column wider repaints that column.
     press({2, 5}, Qt::ControlModifier);
     move({4, 6}, Qt::ControlModifier);
-    settle();
+    spy.settle();
     move({5, 6}, Qt::ControlModifier);
-    QTRY_VERIFY(spy.paints > 0);
-    QCOMPARE(spy.painted, QRegion(cell_rect(5, 5, CS)) + QRegion(cell_rect(5, 6, CS)));
+    QTRY_VERIFY(!spy.paints().isEmpty());
+    QCOMPARE(spy.painted(), QRegion(cell_rect(5, 5, CS)) + QRegion(cell_rect(5, 6, CS)));
     release({5, 6}, Qt::ControlModifier);
 }
 
@@ -337,16 +294,16 @@ void TestShapes::another_button_or_escape_takes_the_shape_back_data()
 void TestShapes::another_button_or_escape_takes_the_shape_back()
 {
     QFETCH(QString, how);
-    editor_->current_cell_type = BRICK;
-    const QString level_before = editor_->_get_level_text();
+    editor->current_cell_type = BRICK;
+    const QString level_before = editor->_get_level_text();
     const int steps = stack().count();
-    const CellType tool_before = editor_->current_cell_type;
+    const CellType tool_before = editor->current_cell_type;
 
     press({1, 1}, Qt::ControlModifier);
     move({5, 4}, Qt::ControlModifier);
     QVERIFY(!level_canvas()->shape_preview_cells().empty());
     if (how == QStringLiteral("escape")) {
-        QTest::keyClick(editor_->windowHandle(), Qt::Key_Escape, Qt::ControlModifier);
+        input->tap(Qt::Key_Escape, Qt::ControlModifier);
     } else if (how == QStringLiteral("lost")) {
         // The pointer comes back with no button held.
         send(QEvent::MouseMove, centre(6, 4), {}, Qt::NoButton, Qt::ControlModifier);
@@ -363,17 +320,17 @@ void TestShapes::another_button_or_escape_takes_the_shape_back()
     move({7, 6}, Qt::ControlModifier);
     QVERIFY(level_canvas()->shape_preview_cells().empty());
     release({7, 6}, Qt::ControlModifier);
-    QCOMPARE(editor_->_get_level_text(), level_before);
+    QCOMPARE(editor->_get_level_text(), level_before);
     QCOMPARE(stack().count(), steps);
-    QVERIFY(editor_->_saved);
+    QVERIFY(editor->_saved);
     // Taking a shape back is no eyedropper.
-    QCOMPARE(editor_->current_cell_type, tool_before);
+    QCOMPARE(editor->current_cell_type, tool_before);
 }
 
 void TestShapes::quick_second_shift_click_draws_again()
 {
     // The second press of a quick pair comes as a double-click; it draws its own line.
-    editor_->current_cell_type = LADDER;
+    editor->current_cell_type = LADDER;
     const int steps = stack().count();
     press({3, 3}, Qt::ShiftModifier);
     release({3, 3}, Qt::ShiftModifier);
@@ -417,9 +374,9 @@ void TestShapes::eyedropper()
     QFETCH(QString, caption);
 
     set_level({"     4", "", "", "   *"});
-    QTest::keyClick(canvas(), Qt::Key_I);
-    QCOMPARE(editor_->current_cell_type, SPRING);
-    const QString level_before = editor_->_get_level_text();
+    input->tap(Qt::Key_I);
+    QCOMPARE(editor->current_cell_type, SPRING);
+    const QString level_before = editor->_get_level_text();
     const int steps = stack().count();
     Qt::MouseButtons held = Qt::RightButton;
     if (left_held) {
@@ -427,45 +384,45 @@ void TestShapes::eyedropper()
         move(pressed);
         held |= Qt::LeftButton;
     }
-    const QString during = editor_->_get_level_text();
+    const QString during = editor->_get_level_text();
 
     send(QEvent::MouseButtonPress, centre(pressed.x(), pressed.y()), held, Qt::RightButton);
     // The press alone picks nothing: a right drag is a gesture of its own.
-    QCOMPARE(editor_->current_cell_type, SPRING);
+    QCOMPARE(editor->current_cell_type, SPRING);
     if (released != pressed)
         send(QEvent::MouseMove, centre(released.x(), released.y()), held, Qt::NoButton);
     send(QEvent::MouseButtonRelease, centre(released.x(), released.y()), held & ~Qt::RightButton,
          Qt::RightButton);
-    QCOMPARE(editor_->current_cell_type, tool);
-    QCOMPARE(editor_->_status_tool->text(), caption);
-    QCOMPARE(editor_->_get_level_text(), during);
+    QCOMPARE(editor->current_cell_type, tool);
+    QCOMPARE(editor->_status_tool->text(), caption);
+    QCOMPARE(editor->_get_level_text(), during);
     if (left_held) {
         release({20, 17});
         return;
     }
-    QCOMPARE(editor_->_get_level_text(), level_before);
+    QCOMPARE(editor->_get_level_text(), level_before);
     QCOMPARE(stack().count(), steps);
-    QVERIFY(editor_->_saved);
+    QVERIFY(editor->_saved);
     // A quick second right click arrives as a double-click and picks as well.
-    QTest::keyClick(canvas(), Qt::Key_I);
+    input->tap(Qt::Key_I);
     send(QEvent::MouseButtonPress, centre(pressed.x(), pressed.y()), Qt::RightButton,
          Qt::RightButton, {}, 30);
     send(QEvent::MouseButtonRelease, centre(released.x(), released.y()), {}, Qt::RightButton);
-    QCOMPARE(editor_->current_cell_type, tool);
+    QCOMPARE(editor->current_cell_type, tool);
 }
 
 void TestShapes::limit_reached_is_told_in_the_status_bar()
 {
     set_level({QString(29, u'E'), QString(18, u'E')});
-    editor_->current_cell_type = SMART_BUNNY;
+    editor->current_cell_type = SMART_BUNNY;
     press({2, 4}, Qt::ControlModifier);
     move({0, 3}, Qt::ControlModifier);
     release({0, 3}, Qt::ControlModifier);
     QCOMPARE(rows(3, 4), (QStringList{"", "222"}));
-    QCOMPARE(editor_->_bunny_count, 50);
+    QCOMPARE(editor->_bunny_count, 50);
     QCOMPARE(status(), QStringLiteral("Bunny limit 50 reached: 3 of 6 cells placed"));
     // A line of crates that fits says nothing.
-    editor_->current_cell_type = CRATE;
+    editor->current_cell_type = CRATE;
     press({0, 6}, Qt::ShiftModifier);
     release({4, 6}, Qt::ShiftModifier);
     QCOMPARE(rows(6, 6), QStringList{"@@@@@"});
@@ -505,11 +462,9 @@ void TestShapes::modifier_hint_over_the_grid()
 
 void TestShapes::modifier_hint_follows_the_keys()
 {
-    QWindow *window = editor_->windowHandle();
     // As X11 reports them: a modifier key's own event carries the state before it.
     auto key = [&](QEvent::Type type, Qt::Key code, Qt::KeyboardModifiers before) {
-        qt_handleKeyEvent(window, type, code, before);
-        QCoreApplication::processEvents();
+        input->key_event(type, code, before);
     };
     send(QEvent::MouseMove, {101, 101}, {}, Qt::NoButton);
     send(QEvent::MouseMove, {100, 100}, {}, Qt::NoButton);
@@ -535,9 +490,9 @@ void TestShapes::modifier_hint_follows_the_keys()
 void TestShapes::replace_all_through_the_menu()
 {
     set_level({"||**|", "@", "", "", "|"});
-    editor_->current_cell_type = GRASS;
+    editor->current_cell_type = GRASS;
     QMenu *edit = nullptr;
-    for (QAction *action : editor_->menuBar()->actions())
+    for (QAction *action : editor->menuBar()->actions())
         if (action->text() == QStringLiteral("Edit"))
             edit = action->menu();
     QVERIFY(edit);
@@ -548,7 +503,7 @@ void TestShapes::replace_all_through_the_menu()
     QVERIFY(entry);
 
     QStringList seen;
-    dialogs_->dialog_scripts << [&](QDialog &dialog) {
+    dialogs->dialog_scripts << [&](QDialog &dialog) {
         auto *replace = qobject_cast<ReplaceAllDialog *>(&dialog);
         if (!replace)
             return int(QDialog::Rejected);
@@ -566,7 +521,7 @@ void TestShapes::replace_all_through_the_menu()
         replace->replace_button()->click();
         return dialog.result();
     };
-    QSignalSpy changes(&editor_->document(), &LevelDocument::level_changed);
+    QSignalSpy changes(&editor->document(), &LevelDocument::level_changed);
     const int steps = stack().count();
     entry->trigger();
     QCOMPARE(seen, (QStringList{"Replace All", "1", "1", "1",
@@ -575,12 +530,12 @@ void TestShapes::replace_all_through_the_menu()
     QCOMPARE(rows(0, 4), (QStringList{"##**#", "@", "", "", "#"}));
     QCOMPARE(changes.count(), 1);
     QCOMPARE(stack().count(), steps + 1);
-    QCOMPARE(editor_->_undo_action->text(), QStringLiteral("Undo Replace All"));
-    QVERIFY(!editor_->_saved);
+    QCOMPARE(editor->_undo_action->text(), QStringLiteral("Undo Replace All"));
+    QVERIFY(!editor->_saved);
 
     // The crate limit, in reading order.
     set_level({QString(29, u'@'), QString(20, u'@') + QStringLiteral(" ||"), "|"});
-    dialogs_->dialog_scripts << [&](QDialog &dialog) {
+    dialogs->dialog_scripts << [&](QDialog &dialog) {
         auto *replace = qobject_cast<ReplaceAllDialog *>(&dialog);
         replace->find_button(LADDER)->click();
         replace->put_button(CRATE)->click();
@@ -599,10 +554,10 @@ void TestShapes::replace_all_through_the_menu()
 void TestShapes::replace_all_cancelled_changes_nothing()
 {
     set_level({"||**|"});
-    const QString before = editor_->_get_level_text();
+    const QString before = editor->_get_level_text();
     const int steps = stack().count();
     bool same_refused = false;
-    dialogs_->dialog_scripts << [&](QDialog &dialog) {
+    dialogs->dialog_scripts << [&](QDialog &dialog) {
         auto *replace = qobject_cast<ReplaceAllDialog *>(&dialog);
         replace->find_button(LADDER)->click();
         // The same tile twice replaces nothing.
@@ -613,54 +568,12 @@ void TestShapes::replace_all_cancelled_changes_nothing()
         dialog.reject();
         return dialog.result();
     };
-    editor_->_action_replace_all();
-    QCOMPARE(dialogs_->asked.size(), 1);
+    editor->_action_replace_all();
+    QCOMPARE(dialogs->asked.size(), 1);
     QVERIFY(same_refused);
-    QCOMPARE(editor_->_get_level_text(), before);
+    QCOMPARE(editor->_get_level_text(), before);
     QCOMPARE(stack().count(), steps);
-    QVERIFY(editor_->_saved);
-}
-
-// While full-grid rectangles are made one after another, a device keeps asking
-// the level server for the level: every answer is one level or the other,
-// never part of each.
-void TestShapes::level_server_never_serves_half_a_shape()
-{
-    QString error;
-    const quint16 port = serve_on_loopback(*editor_, &error);
-    QVERIFY2(port != 0, qPrintable(error));
-
-    const QByteArray all_brick = QByteArray(29, '*') + 'X';
-    const QByteArray all_ladder = QByteArray(29, '|') + 'X';
-    std::atomic<bool> stop{false};
-    std::atomic<int> answers{0};
-    std::atomic<int> mixed{0};
-    std::thread device([&] {
-        while (!stop) {
-            const QByteArray body = parse_answer(exchange(port, "GET /pklevel.txt HTTP/1.0\r\n\r\n")).body;
-            const QList<QByteArray> lines = body.split('\n');
-            if (lines.size() < 18)
-                continue;
-            const QByteArray &first = lines[0];
-            if (first != all_brick && first != all_ladder && first != QByteArray(29, ' ') + 'X')
-                ++mixed;
-            for (int row = 1; row < 18; ++row)
-                if (row != 10 && lines[row] != first)
-                    ++mixed;
-            ++answers;
-        }
-    });
-    for (int i = 0; i < 400 && (i < 20 || answers < 30); ++i) {
-        editor_->current_cell_type = i % 2 ? LADDER : BRICK;
-        press({0, 0}, Qt::ControlModifier);
-        move({28, 17}, Qt::ControlModifier);
-        release({28, 17}, Qt::ControlModifier);
-        QCoreApplication::processEvents();
-    }
-    stop = true;
-    device.join();
-    QVERIFY2(answers >= 30, qPrintable(QString::number(answers)));
-    QCOMPARE(mixed.load(), 0);
+    QVERIFY(editor->_saved);
 }
 
 // The README's mouse table, between its two marker comments, lists the gestures
@@ -687,7 +600,7 @@ void TestShapes::gestures_are_listed_in_the_reference_and_the_readme()
     QVERIFY(readme_rows.join(u'\n').contains(QStringLiteral("| Shift + drag | Line")));
     QVERIFY(readme_rows.join(u'\n').contains(QStringLiteral("| Ctrl+Shift + click | Fill")));
 
-    KeyboardReferenceDialog reference(editor_->menuBar());
+    KeyboardReferenceDialog reference(editor->menuBar());
     QStringList shown;
     for (int i = 0; i < reference.mouse_gestures()->topLevelItemCount(); ++i)
         shown << reference.mouse_gestures()->topLevelItem(i)->text(0);

@@ -1,20 +1,18 @@
 // Stamps in the real window: captured with a right drag, put down with a click,
 // moved by a drag from inside the outline, copied, cut, pasted and deleted
-// through the system clipboard and the Edit menu's keys, and mirrored. Mouse
-// input goes through the window system's path (qt_handleMouseEvent) and keys
-// through the window (QTest on the QWindow), where the menus' shortcuts are
-// matched as for a person's hand.
+// through the system clipboard and the Edit menu's keys, and mirrored. Input
+// goes through the window system's path (WindowInput), where the menus'
+// shortcuts are matched as for a person's hand.
 #include "canvas_gestures.h"
 #include "editor_fixture.h"
 #include "keyboard_reference.h"
-#include "level_server.h"
 #include "level_text.h"
 #include "level_widget.h"
+#include "paint_spy.h"
 #include "status_lines.h"
 #include "palette.h"
 #include "prefs.h"
 #include "pwkeditor.h"
-#include "raw_client.h"
 #include "scripted_dialogs.h"
 #include "test_support.h"
 #include "window_input.h"
@@ -28,9 +26,7 @@
 #include <QTreeWidget>
 #include <QWindow>
 
-#include <atomic>
 #include <memory>
-#include <thread>
 
 namespace {
 
@@ -40,21 +36,6 @@ QPoint centre(int col, int row)
 {
     return {col * CS + CS / 2, row * CS + CS / 2};
 }
-
-// Records the region of every paint of the canvas.
-class PaintSpy : public QObject {
-public:
-    QRegion painted;
-    int paints = 0;
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            painted += static_cast<QPaintEvent *>(event)->region();
-            ++paints;
-        }
-        return false;
-    }
-};
 
 QPoint palette_tile_centre(CellType tool)
 {
@@ -67,7 +48,7 @@ const QString HELD_3_BY_2 = QStringLiteral("Stamp 3 \u00d7 2: click to place, Es
 
 Q_DECLARE_METATYPE(CellType)
 
-class TestStamps : public QObject {
+class TestStamps : public QObject, private EditorFixture {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -101,13 +82,12 @@ private slots:
     void skip_empty_cells_is_remembered();
     void stamp_keys_pick_no_tool_data();
     void stamp_keys_pick_no_tool();
-    void level_server_never_serves_half_a_stamp();
     void stamp_keys_are_listed_in_the_reference();
 
 private:
-    QWidget *canvas() const { return editor_->_level_widget; }
-    LevelWidget *level_canvas() const { return editor_->_level_widget; }
-    QUndoStack &stack() { return editor_->document().undo_stack(); }
+    QWidget *canvas() const { return editor->_level_widget; }
+    LevelWidget *level_canvas() const { return editor->_level_widget; }
+    QUndoStack &stack() { return editor->document().undo_stack(); }
     // One event of the window system at canvas position `at`, `ms` after the one before.
     void send(QEvent::Type type, QPoint at, Qt::MouseButtons held, Qt::MouseButton button,
               int ms = 40, PWKEditor *to = nullptr);
@@ -124,13 +104,8 @@ private:
     QStringList rows(int first, int last, PWKEditor *in = nullptr) const;
     QString status(PWKEditor *in = nullptr) const
     {
-        return (in ? in : editor_.get())->_status_gesture->text();
+        return (in ? in : editor.get())->_status_gesture->text();
     }
-    std::unique_ptr<PWKEditor> make_editor();
-
-    std::unique_ptr<TempSettingsStore> store_;
-    std::unique_ptr<PWKEditor> editor_;
-    ulong timestamp_ = 1000000;
 };
 
 void TestStamps::initTestCase()
@@ -138,47 +113,21 @@ void TestStamps::initTestCase()
     init_pixmaps();
 }
 
-std::unique_ptr<PWKEditor> TestStamps::make_editor()
-{
-    auto editor = std::make_unique<PWKEditor>();
-    editor->set_dialog_seam(std::make_unique<ScriptedDialogs>());
-    editor->show();
-    const bool ready = QTest::qWaitForWindowExposed(editor.get())
-                       && QTest::qWaitFor([&] { return editor->grid[14][10] == BEAR; });
-    editor->activateWindow();
-    if (!ready || !QTest::qWaitForWindowActive(editor.get()))
-        return nullptr;
-    editor->_level_widget->setFocus();
-    return editor;
-}
-
 void TestStamps::init()
 {
-    store_ = std::make_unique<TempSettingsStore>();
-    prefs::set_cell_size(CS);
-    editor_ = make_editor();
-    QVERIFY(editor_);
-    QTRY_VERIFY(canvas()->hasFocus());
+    start({.cell_size = CS, .shown = true});
     QGuiApplication::clipboard()->clear();
-    // Far from any click of the test before, so no press becomes a double-click.
-    timestamp_ += 100000;
 }
 
 void TestStamps::cleanup()
 {
-    editor_.reset();
-    store_.reset();
+    stop();
 }
 
 void TestStamps::send(QEvent::Type type, QPoint at, Qt::MouseButtons held, Qt::MouseButton button,
                       int ms, PWKEditor *to)
 {
-    PWKEditor *editor = to ? to : editor_.get();
-    QWindow *window = editor->windowHandle();
-    const QPoint local = editor->_level_widget->mapTo(editor, at);
-    timestamp_ += ulong(ms);
-    qt_handleMouseEvent(window, local, window->mapToGlobal(local), held, button, type, {},
-                        int(timestamp_));
+    input->send((to ? to : editor.get())->_level_widget, type, at, held, button, {}, ms);
 }
 
 void TestStamps::press(QPoint cell, Qt::MouseButton button)
@@ -213,12 +162,16 @@ void TestStamps::right_drag(QPoint from, QPoint to)
 
 void TestStamps::key(Qt::Key code, Qt::KeyboardModifiers modifiers, PWKEditor *in)
 {
-    QTest::keyClick((in ? in : editor_.get())->windowHandle(), code, modifiers);
+    if (!in) {
+        input->tap(code, modifiers);
+        return;
+    }
+    WindowInput(in).tap(code, modifiers);
 }
 
 QAction *TestStamps::edit_entry(const QString &label, PWKEditor *in) const
 {
-    for (QAction *menu : (in ? in : editor_.get())->menuBar()->actions())
+    for (QAction *menu : (in ? in : editor.get())->menuBar()->actions())
         if (menu->text() == QStringLiteral("Edit"))
             for (QAction *action : menu->menu()->actions())
                 if (action->text() == label)
@@ -228,12 +181,12 @@ QAction *TestStamps::edit_entry(const QString &label, PWKEditor *in) const
 
 void TestStamps::set_level(const QStringList &level_rows, PWKEditor *in)
 {
-    load_rows(in ? *in : *editor_, level_rows);
+    load_rows(in ? *in : *editor, level_rows);
 }
 
 QStringList TestStamps::rows(int first, int last, PWKEditor *in) const
 {
-    return level_rows_of(in ? *in : *editor_, first, last);
+    return level_rows_of(in ? *in : *editor, first, last);
 }
 
 // ---------------------------------------------------------------------------------
@@ -268,8 +221,8 @@ void TestStamps::capture_with_a_right_drag()
     QFETCH(QString, after);
 
     set_level({"", "", "", "*|#@E^-"});
-    editor_->current_cell_type = SPRING;
-    const QString level_before = editor_->_get_level_text();
+    editor->current_cell_type = SPRING;
+    const QString level_before = editor->_get_level_text();
     const int steps = stack().count();
 
     press(from, Qt::RightButton);
@@ -281,12 +234,12 @@ void TestStamps::capture_with_a_right_drag()
 
     QCOMPARE(status(), after);
     QCOMPARE(level_canvas()->captured_outline(), outline);
-    QCOMPARE(editor_->_gestures->stamps().holding(), !outline.isEmpty());
+    QCOMPARE(editor->_gestures->stamps().holding(), !outline.isEmpty());
     // Capturing changes neither the level, nor its history, nor the tool.
-    QCOMPARE(editor_->_get_level_text(), level_before);
+    QCOMPARE(editor->_get_level_text(), level_before);
     QCOMPARE(stack().count(), steps);
-    QVERIFY(editor_->_saved);
-    QCOMPARE(editor_->current_cell_type, SPRING);
+    QVERIFY(editor->_saved);
+    QCOMPARE(editor->current_cell_type, SPRING);
 }
 
 // A hand's right click moves the pointer a little, now and then over a cell's
@@ -315,13 +268,11 @@ void TestStamps::a_right_click_that_slips_still_picks()
     QFETCH(CellType, tool);
     QFETCH(QString, said);
     set_level({"", "", "  *#"});
-    WindowInput input(editor_.get());
-    input.pause();
-    input.move(canvas(), pressed);
-    input.press(canvas(), pressed, Qt::RightButton);
-    input.move(canvas(), let_go, Qt::RightButton);
-    input.release(canvas(), let_go, Qt::RightButton);
-    QCOMPARE(editor_->current_cell_type, tool);
+    input->move(canvas(), pressed);
+    input->press(canvas(), pressed, Qt::RightButton);
+    input->move(canvas(), let_go, Qt::RightButton);
+    input->release(canvas(), let_go, Qt::RightButton);
+    QCOMPARE(editor->current_cell_type, tool);
     QCOMPARE(status(), said);
     QCOMPARE(rows(2, 2), QStringList{"  *#"});
 }
@@ -344,21 +295,19 @@ void TestStamps::stamp_follows_the_pointer()
     QCOMPARE(level_canvas()->shape_preview_cells(), (std::vector<CellPos>{{15, 10}, {16, 10}}));
 
     // One cell on: what is repainted lies within the two places.
-    PaintSpy spy;
-    canvas()->installEventFilter(&spy);
+    PaintSpy spy(canvas());
     move({10, 6}, {});
     QTest::qWait(40);
-    spy.painted = {};
-    spy.paints = 0;
+    spy.clear();
     move({11, 6}, {});
-    QTRY_VERIFY(spy.paints > 0);
+    QTRY_VERIFY(!spy.paints().isEmpty());
     const QRect both(8 * CS, 6 * CS, 4 * CS + 1, CS + 1);
-    QVERIFY2(both.contains(spy.painted.boundingRect()),
+    QVERIFY2(both.contains(spy.painted().boundingRect()),
              qPrintable(QStringLiteral("%1 %2 %3 %4")
-                            .arg(spy.painted.boundingRect().x())
-                            .arg(spy.painted.boundingRect().y())
-                            .arg(spy.painted.boundingRect().width())
-                            .arg(spy.painted.boundingRect().height())));
+                            .arg(spy.painted().boundingRect().x())
+                            .arg(spy.painted().boundingRect().y())
+                            .arg(spy.painted().boundingRect().width())
+                            .arg(spy.painted().boundingRect().height())));
 
     // Over the palette and off the canvas it is gone; back on the grid it returns.
     send(QEvent::MouseMove, QPoint(100, 390), {}, Qt::NoButton);
@@ -369,7 +318,7 @@ void TestStamps::stamp_follows_the_pointer()
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(canvas(), &leave);
     QCOMPARE(level_canvas()->stamp_footprint(), QRect());
-    QCOMPARE(editor_->_get_level_text().split(u'\n').value(6), QString(29, u' ') + "X");
+    QCOMPARE(editor->_get_level_text().split(u'\n').value(6), QString(29, u' ') + "X");
 }
 
 void TestStamps::click_places_where_the_stamp_was_grabbed_data()
@@ -390,24 +339,24 @@ void TestStamps::click_places_where_the_stamp_was_grabbed()
     set_level({"", "", "", "*|#", "@E^"});
     right_drag(from, to);
     const int steps = stack().count();
-    QSignalSpy changes(&editor_->document(), &LevelDocument::level_changed);
+    QSignalSpy changes(&editor->document(), &LevelDocument::level_changed);
     this->click(click);
     QCOMPARE(rows(5, 8), (QStringList{"", "        *|#", "        @E^", ""}));
     QCOMPARE(rows(3, 4), (QStringList{"*|#", "@E^"}));
     QCOMPARE(changes.count(), 1);
     QCOMPARE(stack().count(), steps + 1);
-    QCOMPARE(editor_->_undo_action->text(), QStringLiteral("Undo Place Stamp"));
-    QVERIFY(!editor_->_saved);
-    QCOMPARE(editor_->_bunny_count, 2);
-    QCOMPARE(editor_->_moving_count, 2);
+    QCOMPARE(editor->_undo_action->text(), QStringLiteral("Undo Place Stamp"));
+    QVERIFY(!editor->_saved);
+    QCOMPARE(editor->_bunny_count, 2);
+    QCOMPARE(editor->_moving_count, 2);
     // Still held: another click, another copy.
     QCOMPARE(status(), HELD_3_BY_2);
     this->click(click + QPoint(10, 6));
     QCOMPARE(rows(12, 13), (QStringList{QString(18, u' ') + "*|#", QString(18, u' ') + "@E^"}));
-    editor_->_undo_action->trigger();
-    editor_->_undo_action->trigger();
+    editor->_undo_action->trigger();
+    editor->_undo_action->trigger();
     QCOMPARE(rows(6, 13), (QStringList{"", "", "", "", "          D   P", "", "", ""}));
-    QVERIFY(editor_->_saved);
+    QVERIFY(editor->_saved);
 }
 
 // A quick second click arrives as a double-click; in the same cell it puts the
@@ -429,12 +378,12 @@ void TestStamps::quick_second_click_places_nothing_more()
 void TestStamps::limit_reached_is_told()
 {
     set_level({QString(29, u'E'), QString(19, u'E'), "E@E"});
-    QCOMPARE(editor_->_bunny_count, 50);
+    QCOMPARE(editor->_bunny_count, 50);
     right_drag({0, 2}, {2, 2});
     click({2, 5});
     QCOMPARE(rows(5, 5), QStringList{" @"});
     QCOMPARE(status(), QStringLiteral("Bunny limit 50 reached: 0 of 2 cells placed"));
-    QCOMPARE(editor_->_undo_action->text(), QStringLiteral("Undo Place Stamp"));
+    QCOMPARE(editor->_undo_action->text(), QStringLiteral("Undo Place Stamp"));
     // Once the message has gone, the stamp's own line is back.
     QTRY_COMPARE_WITH_TIMEOUT(status(),
                               QStringLiteral("Stamp 3 \u00d7 1: click to place, Esc to drop"),
@@ -473,16 +422,16 @@ void TestStamps::escape_or_a_tool_drops_the_stamp()
     if (how == QStringLiteral("palette"))
         send(QEvent::MouseButtonRelease, palette_tile_centre(LADDER), {}, Qt::LeftButton);
 
-    QVERIFY(!editor_->_gestures->stamps().holding());
+    QVERIFY(!editor->_gestures->stamps().holding());
     QCOMPARE(level_canvas()->captured_outline(), QRect());
     QCOMPARE(level_canvas()->stamp_footprint(), QRect());
     QVERIFY(level_canvas()->shape_preview_cells().empty());
     QVERIFY(!status().startsWith(QStringLiteral("Stamp")));
-    QCOMPARE(editor_->current_cell_type, tool);
+    QCOMPARE(editor->current_cell_type, tool);
     // The plain tool again: a click puts the tool, not the stamp.
     click({20, 8});
-    QCOMPARE(editor_->grid[20][8], tool);
-    QCOMPARE(editor_->grid[21][8], EMPTY);
+    QCOMPARE(editor->grid[20][8], tool);
+    QCOMPARE(editor->grid[21][8], EMPTY);
 }
 
 void TestStamps::move_inside_the_outline_with_undo_and_redo_data()
@@ -517,7 +466,7 @@ void TestStamps::move_inside_the_outline_with_undo_and_redo()
     const QStringList before = rows(0, 10);
     right_drag(corner, other);
     const int steps = stack().count();
-    QSignalSpy changes(&editor_->document(), &LevelDocument::level_changed);
+    QSignalSpy changes(&editor->document(), &LevelDocument::level_changed);
 
     press(drag.first());
     for (qsizetype i = 1; i < drag.size(); ++i)
@@ -532,7 +481,7 @@ void TestStamps::move_inside_the_outline_with_undo_and_redo()
     QCOMPARE(rows(0, 10), after);
     QCOMPARE(changes.count(), 1);
     QCOMPARE(stack().count(), steps + 1);
-    QCOMPARE(editor_->_undo_action->text(), QStringLiteral("Undo Move"));
+    QCOMPARE(editor->_undo_action->text(), QStringLiteral("Undo Move"));
     // The move ends with nothing held: no outline, no stamp under the pointer.
     QCOMPARE(level_canvas()->captured_outline(), QRect());
     QCOMPARE(level_canvas()->stamp_footprint(), QRect());
@@ -540,17 +489,17 @@ void TestStamps::move_inside_the_outline_with_undo_and_redo()
     QCOMPARE(status(), QStringLiteral("Moved %1 \u00d7 %2").arg(outline.width()).arg(outline.height()));
     // The next click on an empty cell puts the tool, not a copy of the cells.
     click({20, 12});
-    QCOMPARE(editor_->grid[20][12], editor_->current_cell_type);
+    QCOMPARE(editor->grid[20][12], editor->current_cell_type);
     QCOMPARE(rows(0, 10), after);
-    editor_->_undo_action->trigger();
+    editor->_undo_action->trigger();
 
-    editor_->_undo_action->trigger();
+    editor->_undo_action->trigger();
     QCOMPARE(rows(0, 10), before);
-    QVERIFY(editor_->_saved);
-    editor_->_redo_action->trigger();
+    QVERIFY(editor->_saved);
+    editor->_redo_action->trigger();
     QCOMPARE(rows(0, 10), after);
-    QVERIFY(!editor_->_saved);
-    QCOMPARE(editor_->_bunny_count, 1);
+    QVERIFY(!editor->_saved);
+    QCOMPARE(editor->_bunny_count, 1);
 }
 
 void TestStamps::move_taken_back_data()
@@ -566,7 +515,7 @@ void TestStamps::move_taken_back()
     QFETCH(QString, how);
     set_level({"", "*|#"});
     right_drag({0, 1}, {2, 1});
-    const QString level_before = editor_->_get_level_text();
+    const QString level_before = editor->_get_level_text();
     const int steps = stack().count();
 
     press({1, 1});
@@ -582,13 +531,13 @@ void TestStamps::move_taken_back()
         send(QEvent::MouseMove, centre(6, 4), {}, Qt::NoButton);
     }
     // Back to the stamp following the pointer, still held, with the outline where it was.
-    QVERIFY(editor_->_gestures->stamps().holding());
+    QVERIFY(editor->_gestures->stamps().holding());
     QCOMPARE(level_canvas()->captured_outline(), QRect(0, 1, 3, 1));
     QCOMPARE(status(), QStringLiteral("Stamp 3 \u00d7 1: click to place, Esc to drop"));
     release({7, 6});
-    QCOMPARE(editor_->_get_level_text(), level_before);
+    QCOMPARE(editor->_get_level_text(), level_before);
     QCOMPARE(stack().count(), steps);
-    QVERIFY(editor_->_saved);
+    QVERIFY(editor->_saved);
 }
 
 void TestStamps::clipboard_round_trip()
@@ -598,9 +547,9 @@ void TestStamps::clipboard_round_trip()
     key(Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("* @X\n |#X\n"));
     QCOMPARE(status(), QStringLiteral("Copied 3 \u00d7 2 to the clipboard"));
-    QCOMPARE(editor_->current_cell_type, BAR);
+    QCOMPARE(editor->current_cell_type, BAR);
     key(Qt::Key_Escape);
-    QVERIFY(!editor_->_gestures->stamps().holding());
+    QVERIFY(!editor->_gestures->stamps().holding());
 
     // Back from a chat on Windows: CR LF, no last line end.
     QGuiApplication::clipboard()->setText(QStringLiteral("* @X\r\n |#X"));
@@ -612,7 +561,7 @@ void TestStamps::clipboard_round_trip()
     QCOMPARE(level_canvas()->stamp_footprint(), QRect(10, 5, 3, 2));
     click({10, 5});
     QCOMPARE(rows(5, 6), (QStringList{"          * @", "           |#"}));
-    QCOMPARE(editor_->current_cell_type, BAR);
+    QCOMPARE(editor->current_cell_type, BAR);
     // Delete needs captured cells.
     key(Qt::Key_Delete);
     QCOMPARE(status(), QStringLiteral("Nothing to delete: right-drag over the grid to capture a "
@@ -642,15 +591,15 @@ void TestStamps::paste_refuses_foreign_text()
     QFETCH(QString, said);
     set_level({"", "*|#"});
     right_drag({0, 1}, {2, 1});
-    const QString level_before = editor_->_get_level_text();
+    const QString level_before = editor->_get_level_text();
     const int steps = stack().count();
     QGuiApplication::clipboard()->setText(text);
     key(Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(status(), said);
     // Nothing changes: the stamp held and its outline stay, and the level.
-    QCOMPARE(editor_->_gestures->stamps().stamp().width, 3);
+    QCOMPARE(editor->_gestures->stamps().stamp().width, 3);
     QCOMPARE(level_canvas()->captured_outline(), QRect(0, 1, 3, 1));
-    QCOMPARE(editor_->_get_level_text(), level_before);
+    QCOMPARE(editor->_get_level_text(), level_before);
     QCOMPARE(stack().count(), steps);
     QCOMPARE(QGuiApplication::clipboard()->text(), text);
 }
@@ -681,7 +630,7 @@ void TestStamps::cut_and_delete()
     QGuiApplication::clipboard()->setText(QStringLiteral("untouched"));
     right_drag({12, 9}, {15, 10});
     const int steps = stack().count();
-    QSignalSpy changes(&editor_->document(), &LevelDocument::level_changed);
+    QSignalSpy changes(&editor->document(), &LevelDocument::level_changed);
 
     this->key(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     // The bear stays: a level keeps its one bear.
@@ -689,12 +638,12 @@ void TestStamps::cut_and_delete()
     QCOMPARE(QGuiApplication::clipboard()->text(), clipboard);
     QCOMPARE(changes.count(), 1);
     QCOMPARE(stack().count(), steps + 1);
-    QCOMPARE(editor_->_undo_action->text(), undo);
-    QCOMPARE(editor_->_bunny_count, 0);
-    QCOMPARE(editor_->current_cell_type, BAR);
+    QCOMPARE(editor->_undo_action->text(), undo);
+    QCOMPARE(editor->_bunny_count, 0);
+    QCOMPARE(editor->current_cell_type, BAR);
     // Still held: the cut cells can be put down elsewhere, bear and all.
-    QVERIFY(editor_->_gestures->stamps().holding());
-    editor_->_undo_action->trigger();
+    QVERIFY(editor->_gestures->stamps().holding());
+    editor->_undo_action->trigger();
     QCOMPARE(rows(9, 10), before);
 }
 
@@ -721,12 +670,12 @@ void TestStamps::cut_and_copy_take_the_cells_as_they_are_now()
     QFETCH(QString, clipboard);
     QFETCH(QStringList, after);
     set_level({});
-    editor_->document().draw_shape(Shape::Line, {0, 1}, {2, 1}, GRASS);
+    editor->document().draw_shape(Shape::Line, {0, 1}, {2, 1}, GRASS);
     if (!grass_at_capture)
-        editor_->_undo_action->trigger();
+        editor->_undo_action->trigger();
     right_drag({0, 1}, {2, 1});
-    QVERIFY(editor_->_gestures->stamps().holding());
-    (grass_at_capture ? editor_->_undo_action : editor_->_redo_action)->trigger();
+    QVERIFY(editor->_gestures->stamps().holding());
+    (grass_at_capture ? editor->_undo_action : editor->_redo_action)->trigger();
 
     this->key(Qt::Key(key), Qt::ControlModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(), clipboard);
@@ -737,12 +686,14 @@ void TestStamps::cut_and_copy_take_the_cells_as_they_are_now()
 void TestStamps::two_editors_copy_between_each_other()
 {
     set_level({"", "<*>", "^E^"});
-    std::unique_ptr<PWKEditor> other = make_editor();
-    QVERIFY(other);
+    // A second window beside the fixture's.
+    auto other = std::make_unique<PWKEditor>();
+    other->set_dialog_seam(std::make_unique<ScriptedDialogs>());
+    show_with_canvas_focus(*other);
     set_level({"", "", "", "", "", "", "#####"}, other.get());
 
-    editor_->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(editor_.get()));
+    editor->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(editor.get()));
     right_drag({0, 1}, {2, 2});
     key(Qt::Key_C, Qt::ControlModifier);
 
@@ -780,16 +731,16 @@ void TestStamps::mirror_commands()
     QCOMPARE(rows(1, 2), (QStringList{"<*n", "k"})); // the level's cells stay
 
     const int steps = stack().count();
-    QSignalSpy changes(&editor_->document(), &LevelDocument::level_changed);
+    QSignalSpy changes(&editor->document(), &LevelDocument::level_changed);
     edit_entry(QStringLiteral("Mirror Level Left\u2013Right"))->trigger();
     QCOMPARE(rows(1, 2), (QStringList{QString(26, u' ') + "N*>", QString(28, u' ') + "k"}));
     QCOMPARE(rows(10, 10), QStringList{"              P   D"});
     QCOMPARE(changes.count(), 1);
     QCOMPARE(stack().count(), steps + 1);
-    QCOMPARE(editor_->_undo_action->text(), QStringLiteral("Undo Mirror Level Left\u2013Right"));
+    QCOMPARE(editor->_undo_action->text(), QStringLiteral("Undo Mirror Level Left\u2013Right"));
     // The outline follows the cells it stands for.
     QCOMPARE(level_canvas()->captured_outline(), QRect(26, 1, 3, 2));
-    editor_->_undo_action->trigger();
+    editor->_undo_action->trigger();
     QCOMPARE(rows(1, 2), (QStringList{"<*n", "k"}));
 }
 
@@ -812,9 +763,7 @@ void TestStamps::skip_empty_cells_is_remembered()
     QCOMPARE(rows(3, 3), QStringList{"*#*"});
 
     // The next editor starts with it.
-    editor_.reset();
-    editor_ = make_editor();
-    QVERIFY(editor_);
+    restart({.cell_size = CS, .shown = true});
     QVERIFY(edit_entry(QStringLiteral("Stamp Skips Empty Cells"))->isChecked());
     set_level({"", "* *", "", "###"});
     right_drag({0, 1}, {2, 1});
@@ -846,59 +795,14 @@ void TestStamps::stamp_keys_pick_no_tool()
     set_level({"", "*|#"});
     right_drag({0, 1}, {2, 1});
     this->key(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-    QCOMPARE(editor_->current_cell_type, tool);
-    QCOMPARE(editor_->_gestures->stamps().holding(), held_after);
+    QCOMPARE(editor->current_cell_type, tool);
+    QCOMPARE(editor->_gestures->stamps().holding(), held_after);
     QVERIFY(canvas()->hasFocus());
-}
-
-// While full-grid stamps are put down one after another, a device keeps asking
-// the level server for the level: every answer is one level or the other.
-void TestStamps::level_server_never_serves_half_a_stamp()
-{
-    QString error;
-    const quint16 port = serve_on_loopback(*editor_, &error);
-    QVERIFY2(port != 0, qPrintable(error));
-
-    auto full = [](char code) {
-        Stamp stamp;
-        stamp.width = MIN_WIDTH;
-        stamp.height = GRID_HEIGHT;
-        stamp.cells.assign(std::size_t(MIN_WIDTH * GRID_HEIGHT), char_to_cell(QChar(code)));
-        return stamp;
-    };
-    const Stamp bricks = full('*');
-    const Stamp ladders = full('|');
-    std::atomic<bool> stop{false};
-    std::atomic<int> answers{0};
-    std::atomic<int> mixed{0};
-    std::thread device([&] {
-        while (!stop) {
-            const QByteArray body =
-                parse_answer(exchange(port, "GET /pklevel.txt HTTP/1.0\r\n\r\n")).body;
-            const QList<QByteArray> lines = body.split('\n');
-            if (lines.size() < 18)
-                continue;
-            const QByteArray &first = lines[0];
-            for (int row = 1; row < 18; ++row)
-                if (row != 10 && lines[row] != first)
-                    ++mixed;
-            ++answers;
-        }
-    });
-    for (int i = 0; i < 400 && (i < 20 || answers < 30); ++i) {
-        editor_->_gestures->stamps().hold(i % 2 ? ladders : bricks);
-        click({0, 0});
-        QCoreApplication::processEvents();
-    }
-    stop = true;
-    device.join();
-    QVERIFY2(answers >= 30, qPrintable(QString::number(answers)));
-    QCOMPARE(mixed.load(), 0);
 }
 
 void TestStamps::stamp_keys_are_listed_in_the_reference()
 {
-    KeyboardReferenceDialog reference(editor_->menuBar());
+    KeyboardReferenceDialog reference(editor->menuBar());
     QStringList lines;
     QTreeWidget *menus = reference.menu_keys();
     for (int i = 0; i < menus->topLevelItemCount(); ++i)

@@ -68,7 +68,6 @@ private slots:
 
 private:
     void make_window();
-    std::unique_ptr<WindowInput> input;
 };
 
 void TestStatusRoom::init()
@@ -81,13 +80,11 @@ void TestStatusRoom::make_window()
 {
     editor->_update_window_size();
     show_with_canvas_focus(*editor);
-    input = std::make_unique<WindowInput>(editor.get());
     QGuiApplication::clipboard()->clear();
 }
 
 void TestStatusRoom::cleanup()
 {
-    input.reset();
     if (editor)
         editor->_set_saved(true);
     stop();
@@ -125,7 +122,7 @@ void TestStatusRoom::the_longest_texts_show_whole()
     LevelWidget *canvas = editor->_level_widget;
     StatusText *where = editor->_status_gesture;
     if (doing == u"save") {
-        input->key(Qt::Key_S, Qt::ControlModifier);
+        input->tap(Qt::Key_S, Qt::ControlModifier);
         where = editor->_status_problem;
     } else if (doing == u"bunnies") {
         editor->_load_level_data(crowded_level(BUNNY, 48));
@@ -142,7 +139,7 @@ void TestStatusRoom::the_longest_texts_show_whole()
         input->release(canvas, centre(8, 5), Qt::RightButton);
     } else if (doing == u"paste") {
         QGuiApplication::clipboard()->setText(QString(60, u'B') + u'\n');
-        input->key(Qt::Key_V, Qt::ControlModifier);
+        input->tap(Qt::Key_V, Qt::ControlModifier);
     } else if (doing == u"erase bear" || doing == u"erase door") {
         editor->current_cell_type = ERASER;
         input->click(canvas, doing == u"erase bear" ? centre(14, 10) : centre(10, 10));

@@ -8,6 +8,7 @@
 #include "level_server.h"
 #include "level_text.h"
 #include "level_widget.h"
+#include "paint_spy.h"
 #include "prefs.h"
 #include "pwkeditor.h"
 #include "raw_client.h"
@@ -24,18 +25,6 @@
 #include <memory>
 
 namespace {
-
-// Records the region of every paint of the canvas.
-class PaintSpy : public QObject {
-public:
-    QRegion painted;
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            painted += static_cast<QPaintEvent *>(event)->region();
-        return false;
-    }
-};
 
 // A valid level: bear, door and a candy, a floor of bricks.
 Grid sample_grid(int width, CellType floor)
@@ -499,16 +488,15 @@ void TestUndo::undo_and_redo_keys_work_on_the_canvas()
 
 void TestUndo::undo_of_a_small_stroke_repaints_only_its_cells()
 {
-    PaintSpy spy;
-    canvas()->installEventFilter(&spy);
+    PaintSpy spy(canvas());
     stroke(BRICK, {{2, 2}, {3, 2}, {4, 3}});
     QTest::qWait(40);
-    spy.painted = {};
+    spy.clear();
     editor_->_undo_action->trigger();
-    QTRY_VERIFY(!spy.painted.isEmpty());
+    QTRY_VERIFY(!spy.paints().isEmpty());
     QTest::qWait(40);
     const QRegion cells = QRegion(cell_rect(2, 2, cs())) + cell_rect(3, 2, cs()) + cell_rect(4, 3, cs());
-    QCOMPARE(spy.painted, cells);
+    QCOMPARE(spy.painted(), cells);
 }
 
 void TestUndo::history_keeps_the_last_1000_steps()

@@ -2,12 +2,22 @@
 
 #include "level_text.h"
 #include "level_widget.h"
+#include "prefs.h"
 
-void EditorFixture::start()
+void EditorFixture::start(const EditorStart &how)
 {
     tmp = std::make_unique<QTemporaryDir>();
     QVERIFY(tmp->isValid());
     store = std::make_unique<TempSettingsStore>();
+    restart(how);
+}
+
+void EditorFixture::restart(const EditorStart &how)
+{
+    input.reset();
+    editor.reset();
+    if (how.cell_size)
+        prefs::set_cell_size(how.cell_size);
     editor = std::make_unique<PWKEditor>();
     // Versions of the files tests save go with the store, not the user's data folder.
     editor->_versions.set_root(store->folder() + QStringLiteral("/versions"));
@@ -15,10 +25,16 @@ void EditorFixture::start()
     dialogs = seam.get();
     editor->set_dialog_seam(std::move(seam));
     editor->_init_grid();
+    input = std::make_unique<WindowInput>(editor.get());
+    // Far from any click of the test before, so no press becomes a double-click.
+    input->pause();
+    if (how.shown)
+        show_with_canvas_focus(*editor);
 }
 
 void EditorFixture::stop()
 {
+    input.reset();
     editor.reset();
     store.reset();
     tmp.reset();

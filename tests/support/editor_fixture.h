@@ -4,24 +4,38 @@
 #include "pwkeditor.h"
 #include "scripted_dialogs.h"
 #include "test_support.h"
+#include "window_input.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
 #include <optional>
 
+// How EditorFixture::start() brings its editor up.
+struct EditorStart {
+    // Stored before the editor is made, which reads it once; 0: none stored.
+    int cell_size = 0;
+    // Shown, active, with the keyboard on the canvas (show_with_canvas_focus).
+    bool shown = false;
+};
+
 // A real editor with its fresh level set up, on a temporary settings store,
-// asking its questions through scripted dialogs; plus a scratch folder.
+// asking its questions through scripted dialogs; plus a scratch folder and
+// the window system's input to its window.
 // Test classes derive from it and call start()/stop() from init()/cleanup().
 class EditorFixture {
 protected:
-    void start();
+    void start(const EditorStart &how = {});
+    // A new editor in place of the one there, on the same store and folder:
+    // what the next run of the program finds.
+    void restart(const EditorStart &how = {});
     void stop();
 
     std::unique_ptr<QTemporaryDir> tmp;
     std::unique_ptr<TempSettingsStore> store;
     std::unique_ptr<PWKEditor> editor;
     ScriptedDialogs *dialogs = nullptr;
+    std::unique_ptr<WindowInput> input;
 };
 
 // Puts rows of cell letters (row 0 first, the rest empty) into the editor's

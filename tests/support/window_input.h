@@ -9,13 +9,17 @@ class QWidget;
 class QWindow;
 
 // Input as a window system delivers it to a top-level window, through Qt's
-// platform entry (QWindowSystemInterface, the way a platform plugin does):
-// a quick second press becomes a double-click, the press goes to the widget
-// under the pointer and the pointer's hover is tracked, and keys go through
-// the window, where the menus' shortcuts are matched before the focus widget
-// sees them. Each event carries a timestamp a set number of milliseconds
-// after the one before, on one clock for the whole program, so that no two
-// presses join into a double-click by accident.
+// platform entry (the way a platform plugin does): a quick second press
+// becomes a double-click, the press goes to the widget under the pointer and
+// the pointer's hover is tracked, and keys go to the window that has the
+// keyboard, where the menus' shortcuts are matched before the focus widget
+// sees them. Keys come as X11 sends them: a modifier key pressed before the
+// key and let go after it, each event's modifiers the state before it;
+// Ctrl+letter with its control character as text; a held key repeating as
+// release and press pairs marked as auto-repeat, with its one real release at
+// the end. Every event moves one clock, for the whole program, a set number
+// of milliseconds on, so that no two presses join into a double-click by
+// accident.
 class WindowInput {
 public:
     explicit WindowInput(QWidget *window) : _window(window) {}
@@ -23,8 +27,10 @@ public:
     // Sets the top-level window the events go to.
     void set_window(QWidget *window) { _window = window; }
 
+    // --- Mouse
+
     // One mouse event at `at`, in `widget`'s own pixels, `ms` after the last.
-    void send(QWidget *widget, QEvent::Type type, QPoint at, Qt::MouseButtons held,
+    void send(QWidget *widget, QEvent::Type type, QPointF at, Qt::MouseButtons held,
               Qt::MouseButton button, Qt::KeyboardModifiers modifiers = {}, int ms = 50);
 
     void move(QWidget *widget, QPoint at, Qt::MouseButtons held = {},
@@ -39,29 +45,43 @@ public:
     // A press and a release, twice, quick enough to be a double-click.
     void double_click(QWidget *widget, QPoint at);
 
-    // A key pressed and let go in the window that has the keyboard: the open
-    // popup menu, the active modal dialog, else this window.
-    void key(Qt::Key key, Qt::KeyboardModifiers modifiers = {});
-    void key(char key, Qt::KeyboardModifiers modifiers = {});
-
-    // One key event to the window that has the keyboard; `held`: the
-    // modifiers down before it, the way X11 reports them.
-    void key_event(QEvent::Type type, Qt::Key key, Qt::KeyboardModifiers held,
-                   const QString &text = {});
-    // Which goes up first once a chord is typed.
-    enum class LetGo { KeyFirst, ModifiersFirst };
-    // A key typed with `modifiers` held, as a hand types it: each modifier
-    // down in turn, the key down and up, the modifiers up in reverse order
-    // (or before the key, with ModifiersFirst). A letter's text is as X11
-    // gives it: a control character with Ctrl, upper case with Shift.
-    void chord(Qt::Key key, Qt::KeyboardModifiers modifiers, LetGo order = LetGo::KeyFirst);
-
     // Far from any event before, so the next press never joins a click made
     // earlier into a double-click.
     void pause();
 
+    // --- Keyboard, to the open popup menu, the active modal dialog, else
+    // this window.
+
+    // Press and release of `key` with `modifiers` held around it (besides
+    // those held already).
+    void tap(Qt::Key key, Qt::KeyboardModifiers modifiers = {});
+    // `times` taps, the modifiers held down throughout.
+    void taps(Qt::Key key, int times, Qt::KeyboardModifiers modifiers = {});
+    // Taps of the letter keys of `letters` ("rd"), lower case, no modifier.
+    void type(const QString &letters);
+    // `key` held down: its press, then `repeats` auto-repeat pairs.
+    void hold(Qt::Key key, int repeats = 0);
+    // The held key let go.
+    void let_go(Qt::Key key);
+    void press_modifiers(Qt::KeyboardModifiers modifiers);
+    void release_modifiers(Qt::KeyboardModifiers modifiers);
+
+    // Which goes up first once a chord is typed.
+    enum class LetGo { KeyFirst, ModifiersFirst };
+    // A key typed with `modifiers` held, the modifiers let go in reverse
+    // order after the key (or before it, with ModifiersFirst).
+    void chord(Qt::Key key, Qt::KeyboardModifiers modifiers, LetGo order = LetGo::KeyFirst);
+
+    // One key event as it stands; `held`: the modifiers down before it.
+    void key_event(QEvent::Type type, Qt::Key key, Qt::KeyboardModifiers held,
+                   const QString &text = {}, bool repeat = false);
+
 private:
     QWindow *key_window() const;
+    // A key event with the modifiers down now and the text they give.
+    void stroke(QEvent::Type type, Qt::Key key, bool repeat = false);
 
     QWidget *_window;
+    // The modifier keys down now.
+    Qt::KeyboardModifiers _held;
 };
