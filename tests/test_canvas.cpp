@@ -80,6 +80,8 @@ private slots:
     void cell_size_in_use_changes_with_the_window();
     void hit_test_data();
     void hit_test();
+    void canvas_hit_of_fractional_positions_data();
+    void canvas_hit_of_fractional_positions();
     void paints_a_fresh_level_data();
     void paints_a_fresh_level();
     void full_width_has_no_cover();
@@ -295,6 +297,48 @@ void TestCanvas::hit_test()
     make_editor(cs);
     PWKEditor &e = *_editor;
     QCOMPARE(e._grid_pos(mx, my), std::make_pair(col, row));
+}
+
+void TestCanvas::canvas_hit_of_fractional_positions_data()
+{
+    QTest::addColumn<QPointF>("position");
+    QTest::addColumn<QPoint>("pixel");
+    QTest::addColumn<int>("col");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<bool>("on_grid");
+    QTest::addColumn<bool>("below_grid");
+    // cs 20: the grid is 1160 × 360 pixels, its last lines included.
+    QTest::newRow("a cell's last pixel, fraction dropped")
+        << QPointF(20.9, 40.9) << QPoint(20, 40) << 0 << 1 << true << false;
+    QTest::newRow("on the right line") << QPointF(1160, 5) << QPoint(1160, 5) << 57 << 0 << true
+                                       << false;
+    QTest::newRow("a fraction past the right line")
+        << QPointF(1160.5, 5) << QPoint(1160, 5) << 57 << 0 << false << false;
+    QTest::newRow("on the bottom line") << QPointF(5, 360) << QPoint(5, 360) << 0 << 17 << true
+                                        << false;
+    QTest::newRow("a fraction below the bottom line")
+        << QPointF(5, 360.5) << QPoint(5, 360) << 0 << 17 << false << true;
+    QTest::newRow("a fraction left of the grid")
+        << QPointF(-0.5, 5) << QPoint(0, 5) << 0 << 0 << false << false;
+    QTest::newRow("beyond the level's width, on the cover")
+        << QPointF(1001, 100) << QPoint(1001, 100) << 50 << 4 << true << false;
+    QTest::newRow("far beyond any int") << QPointF(1e12, -1e12) << QPoint(1000000000, -1000000000)
+                                        << 57 << 0 << false << false;
+}
+
+void TestCanvas::canvas_hit_of_fractional_positions()
+{
+    QFETCH(QPointF, position);
+    QFETCH(QPoint, pixel);
+    QFETCH(int, col);
+    QFETCH(int, row);
+    QFETCH(bool, on_grid);
+    QFETCH(bool, below_grid);
+    const CanvasHit hit = canvas_hit(position, 20);
+    QCOMPARE(hit.pixel, pixel);
+    QCOMPARE(hit.cell, (CellPos{col, row}));
+    QCOMPARE(hit.on_grid, on_grid);
+    QCOMPARE(hit.below_grid, below_grid);
 }
 
 void TestCanvas::paints_a_fresh_level_data()
