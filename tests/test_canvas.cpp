@@ -9,6 +9,7 @@
 #include "scripted_dialogs.h"
 #include "stdout_capture.h"
 #include "test_support.h"
+#include "window_input.h"
 
 #include <QDir>
 #include <QFile>
@@ -67,6 +68,10 @@ private slots:
     void cell_size_in_use_changes_with_the_window();
     void hit_test_data();
     void hit_test();
+    void canvas_hit_of_fractional_positions_data();
+    void canvas_hit_of_fractional_positions();
+    void pointer_cells_from_the_window_system_data();
+    void pointer_cells_from_the_window_system();
     void paints_a_fresh_level_data();
     void paints_a_fresh_level();
     void full_width_has_no_cover();
@@ -282,6 +287,103 @@ void TestCanvas::hit_test()
     make_editor(cs);
     PWKEditor &e = *_editor;
     QCOMPARE(e._grid_pos(mx, my), std::make_pair(col, row));
+}
+
+void TestCanvas::canvas_hit_of_fractional_positions_data()
+{
+    QTest::addColumn<QPointF>("position");
+    QTest::addColumn<QPoint>("pixel");
+    QTest::addColumn<int>("col");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<bool>("on_grid");
+    QTest::addColumn<bool>("below_grid");
+    // cs 20: the grid is 1160 × 360 pixels, its last lines included.
+    QTest::newRow("a cell's last pixel, fraction dropped")
+        << QPointF(20.9, 40.9) << QPoint(20, 40) << 0 << 1 << true << false;
+    QTest::newRow("on the right line") << QPointF(1160, 5) << QPoint(1160, 5) << 57 << 0 << true
+                                       << false;
+    QTest::newRow("a fraction past the right line")
+        << QPointF(1160.5, 5) << QPoint(1160, 5) << 57 << 0 << false << false;
+    QTest::newRow("on the bottom line") << QPointF(5, 360) << QPoint(5, 360) << 0 << 17 << true
+                                        << false;
+    QTest::newRow("a fraction below the bottom line")
+        << QPointF(5, 360.5) << QPoint(5, 360) << 0 << 17 << false << true;
+    QTest::newRow("a fraction left of the grid")
+        << QPointF(-0.5, 5) << QPoint(0, 5) << 0 << 0 << false << false;
+    QTest::newRow("beyond the level's width, on the cover")
+        << QPointF(1001, 100) << QPoint(1001, 100) << 50 << 4 << true << false;
+    QTest::newRow("far beyond any int") << QPointF(1e12, -1e12) << QPoint(1000000000, -1000000000)
+                                        << 57 << 0 << false << false;
+}
+
+void TestCanvas::canvas_hit_of_fractional_positions()
+{
+    QFETCH(QPointF, position);
+    QFETCH(QPoint, pixel);
+    QFETCH(int, col);
+    QFETCH(int, row);
+    QFETCH(bool, on_grid);
+    QFETCH(bool, below_grid);
+    const CanvasHit hit = canvas_hit(position, 20);
+    QCOMPARE(hit.pixel, pixel);
+    QCOMPARE(hit.cell, (CellPos{col, row}));
+    QCOMPARE(hit.on_grid, on_grid);
+    QCOMPARE(hit.below_grid, below_grid);
+}
+
+void TestCanvas::pointer_cells_from_the_window_system_data()
+{
+    QTest::addColumn<int>("cs");
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<QString>("hovered");
+    QTest::addColumn<QString>("pressed");
+    QTest::newRow("20: a cell's last pixel") << 20 << QPoint(20, 20) << "0, 0" << "grid 0, 0";
+    QTest::newRow("20: the next cell's first") << 20 << QPoint(21, 41) << "1, 2" << "grid 1, 2";
+    QTest::newRow("20: the grid's right line") << 20 << QPoint(1160, 100) << "57, 4"
+                                               << "grid 57, 4";
+    // Off the grid for the hover, yet a press there is the last column's.
+    QTest::newRow("20: right of the grid") << 20 << QPoint(1161, 100) << "none" << "grid 57, 4";
+    QTest::newRow("20: the grid's bottom line") << 20 << QPoint(100, 360) << "4, 17"
+                                                << "grid 4, 17";
+    QTest::newRow("20: below the bottom line") << 20 << QPoint(100, 361) << "none"
+                                               << "palette 100, 361";
+    QTest::newRow("20: beyond the level's width") << 20 << QPoint(1001, 100) << "50, 4"
+                                                  << "grid 50, 4";
+    QTest::newRow("40: bottom right corner") << 40 << QPoint(2320, 720) << "57, 17"
+                                             << "grid 57, 17";
+    QTest::newRow("40: the palette") << 40 << QPoint(2320, 721) << "none" << "palette 2320, 721";
+}
+
+// The cell the canvas reports for a pointer is the same for a hover and a
+// press, through what the window system really sends.
+void TestCanvas::pointer_cells_from_the_window_system()
+{
+    QFETCH(int, cs);
+    QFETCH(QPoint, at);
+    QFETCH(QString, hovered);
+    QFETCH(QString, pressed);
+    make_editor(cs);
+    show_with_canvas_focus(*_editor);
+    LevelWidget *canvas = _editor->_level_widget;
+    QStringList hovers;
+    QStringList presses;
+    const auto text = [](CellPos cell) { return QStringLiteral("%1, %2").arg(cell.col).arg(cell.row); };
+    connect(canvas, &LevelWidget::hovered, this, [&](std::optional<CellPos> cell) {
+        hovers << (cell ? text(*cell) : QStringLiteral("none"));
+    });
+    connect(canvas, &LevelWidget::grid_pressed, this,
+            [&](const CanvasHit &hit) { presses << QStringLiteral("grid ") + text(hit.cell); });
+    connect(canvas, &LevelWidget::palette_pressed, this, [&](QPoint pixel) {
+        presses << QStringLiteral("palette %1, %2").arg(pixel.x()).arg(pixel.y());
+    });
+    WindowInput input(_editor.get());
+    input.move(canvas, at);
+    QTRY_VERIFY(!hovers.isEmpty());
+    QCOMPARE(hovers.last(), hovered);
+    input.press(canvas, at);
+    input.release(canvas, at);
+    QTRY_COMPARE(presses, QStringList{pressed});
+    disconnect(canvas, nullptr, this, nullptr);
 }
 
 void TestCanvas::paints_a_fresh_level_data()

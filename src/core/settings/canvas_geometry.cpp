@@ -3,6 +3,7 @@
 #include "cell_types.h"
 
 #include <algorithm>
+#include <cmath>
 
 int drawable_cell_size(int stored)
 {
@@ -46,6 +47,29 @@ CellPos grid_pos(int mx, int my, int cs)
     const int col = mx <= 0 ? 0 : std::clamp(floor_div(mx - 1, cs), 0, GRID_WIDTH - 1);
     const int row = my <= 0 ? 0 : std::clamp(floor_div(my - 1, cs), 0, GRID_HEIGHT - 1);
     return {col, row};
+}
+
+namespace {
+
+int whole_pixel(qreal v)
+{
+    return int(std::trunc(std::clamp<qreal>(v, -1e9, 1e9)));
+}
+
+} // namespace
+
+CanvasHit canvas_hit(QPointF position, int cs)
+{
+    CanvasHit hit;
+    hit.pixel = QPoint(whole_pixel(position.x()), whole_pixel(position.y()));
+    hit.cell = grid_pos(hit.pixel.x(), hit.pixel.y(), cs);
+    // Compared unrounded, so a fraction past the grid's last line is off it.
+    const qreal right = qreal(GRID_WIDTH) * cs;
+    const qreal bottom = qreal(GRID_HEIGHT) * cs;
+    hit.below_grid = position.y() > bottom;
+    hit.on_grid = position.x() >= 0 && position.y() >= 0 && position.x() <= right
+                  && !hit.below_grid;
+    return hit;
 }
 
 CellRange cell_range(const QRect &clip, int cs)

@@ -2,6 +2,8 @@
 
 #include "floor_div.h"
 
+#include <QPoint>
+#include <QPointF>
 #include <QRect>
 #include <QSize>
 
@@ -29,6 +31,19 @@ struct CellPos {
 };
 // Pointer to cell, clamped to the grid; a grid line's pixel belongs to the cell on its left/top.
 CellPos grid_pos(int mx, int my, int cs);
+
+// Where a pointer position on the editor's canvas falls. Event positions are
+// fractional; the whole pixel drops the fraction toward zero and holds far-off
+// values where an int holds them. On the grid: within it, its right and
+// bottom lines included. Below it (the position itself, not its whole pixel):
+// the palette's part of the canvas, which a press there is for.
+struct CanvasHit {
+    QPoint pixel;
+    CellPos cell; // clamped to the grid, wherever the pointer is
+    bool on_grid = false;
+    bool below_grid = false;
+};
+CanvasHit canvas_hit(QPointF position, int cs);
 
 // The cells a repaint rectangle touches: columns [sx, ex), rows [sy, ey).
 struct CellRange {

@@ -39,6 +39,9 @@ void finish_loading_pixmaps();
 // with centre lines, the black cover beyond the level width and the tile
 // palette, and repaints what each change of the level touched; preview mode
 // draws a private grid at cell size 20 and nothing else.
+// In editor mode it also turns the pointer into cells, through one hit test
+// (canvas_hit), and says so in the signals below; what a press, a drag or a
+// release does there is for others to decide.
 class LevelWidget : public QWidget {
     Q_OBJECT
 public:
@@ -98,10 +101,33 @@ public:
 
     void _paint_key_area(QPainter &painter, int cs, const QRect &clip);
 
+signals:
+    // A press on the grid, or right of it; a quick second press (a
+    // double-click) is one more press.
+    void grid_pressed(const CanvasHit &hit, Qt::MouseButton button,
+                      Qt::KeyboardModifiers modifiers);
+    // Every move of the pointer, on the grid or off it, the cell clamped to it.
+    void grid_moved(const CanvasHit &hit, Qt::MouseButtons held, Qt::KeyboardModifiers modifiers);
+    // Every release, wherever the press was.
+    void grid_released(const CanvasHit &hit, Qt::MouseButton button,
+                       Qt::KeyboardModifiers modifiers);
+    // Before each move: the cell under the pointer, none off the grid or once
+    // the pointer has left the canvas.
+    void hovered(std::optional<CellPos> cell, Qt::KeyboardModifiers modifiers);
+    // A press below the grid, where the palette is, in canvas pixels.
+    void palette_pressed(QPoint pixel);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // QWidget hands a double-click to this too: a quick second click is one
+    // more press, as a person means it.
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
 
 private:
+    CanvasHit hit_at(QPointF position) const { return canvas_hit(position, _cell_size()); }
     // The palette letters laid out once for the canvas's font: each is drawn
     // nine times a paint, and laying out a letter costs more than drawing it.
     const QStaticText &letter_text(std::size_t index);

@@ -54,11 +54,11 @@ QTreeWidgetItem *tool_item(CellType tool)
 const char REFERENCE_TEXT[] = "pwk_reference_text";
 
 // What the mouse does on the status bar.
-struct Gesture {
+struct ReferenceLine {
     const char *gesture;
     const char *action;
 };
-constexpr Gesture STATUS_BAR_GESTURES[] = {
+constexpr ReferenceLine STATUS_BAR_GESTURES[] = {
     {"Double-click Width \u00b7 Timer \u00b7 Bonus", "Edit \u203a Edit Level Width/Bonus Timer"},
     {"Double-click the tool", "Help \u203a Keyboard Shortcuts"},
     {"Click the problem count", "Edit \u203a Show Problems"},
@@ -67,7 +67,7 @@ constexpr Gesture STATUS_BAR_GESTURES[] = {
 };
 
 // Versions of the current file and a change of it on disk.
-constexpr Gesture FILE_GESTURES[] = {
+constexpr ReferenceLine FILE_GESTURES[] = {
     {"File \u203a Versions\u2026", "What each save replaced, newest first"},
     {"Restore in Versions", "Makes it the level: one Undo, unsaved"},
     {"File changed on disk, all saved", "Read again: one Undo"},
@@ -190,14 +190,14 @@ KeyboardReferenceDialog::KeyboardReferenceDialog(const QMenuBar *menus, QWidget 
 
     _status_bar_mouse =
         make_tree(QStringLiteral("Mouse on the status bar"), QStringLiteral("What it does"), page);
-    for (const Gesture &gesture : STATUS_BAR_GESTURES)
+    for (const ReferenceLine &gesture : STATUS_BAR_GESTURES)
         _status_bar_mouse->addTopLevelItem(new QTreeWidgetItem(
             {QString::fromUtf8(gesture.gesture), QString::fromUtf8(gesture.action)}));
     layout->addWidget(_status_bar_mouse);
 
     _file_changes =
         make_tree(QStringLiteral("Versions and changes on disk"), QStringLiteral("What it does"), page);
-    for (const Gesture &gesture : FILE_GESTURES)
+    for (const ReferenceLine &gesture : FILE_GESTURES)
         _file_changes->addTopLevelItem(new QTreeWidgetItem(
             {QString::fromUtf8(gesture.gesture), QString::fromUtf8(gesture.action)}));
     layout->addWidget(_file_changes);

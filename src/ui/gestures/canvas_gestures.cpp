@@ -1,14 +1,18 @@
 #include "canvas_gestures.h"
 
+#include "fill_gesture.h"
 #include "level_document.h"
 #include "level_widget.h"
+#include "move_gesture.h"
+#include "pick_gesture.h"
+#include "place_gesture.h"
+#include "shape_gesture.h"
+#include "stroke_gesture.h"
 #include "tool_names.h"
 
-#include <QGuiApplication>
-#include <QStyleHints>
 #include <QTimer>
 
-#include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -21,11 +25,6 @@ QString modifier_text(Qt::KeyboardModifiers modifiers, QKeySequence::SequenceFor
     if (text.endsWith(QLatin1Char('+')))
         text.chop(1);
     return text;
-}
-
-QString size_text(int width, int height)
-{
-    return QStringLiteral("%1 \u00d7 %2").arg(width).arg(height);
 }
 
 constexpr Qt::KeyboardModifiers LINE = Qt::ShiftModifier;
@@ -68,7 +67,14 @@ CanvasGestures::CanvasGestures(LevelDocument &document, LevelWidget &canvas, QOb
     : QObject(parent),
       _document(document),
       _canvas(canvas),
-      _stamps(document, canvas),
+      _stamps(new StampTool(document, this)),
+      _stroke(std::make_unique<StrokeGesture>(host())),
+      _line(std::make_unique<ShapeGesture>(host(), Shape::Line)),
+      _rectangle(std::make_unique<ShapeGesture>(host(), Shape::Rectangle)),
+      _fill(std::make_unique<FillGesture>(host())),
+      _pick(std::make_unique<PickGesture>(host())),
+      _place(std::make_unique<PlaceGesture>(host())),
+      _move(std::make_unique<MoveGesture>(host())),
       _report_timer(new QTimer(this))
 {
     _report_timer->setSingleShot(true);
@@ -77,177 +83,138 @@ CanvasGestures::CanvasGestures(LevelDocument &document, LevelWidget &canvas, QOb
         _report.clear();
         show_status();
     });
-    // An undo in the middle of a shape: the preview follows the level as it is now.
-    connect(&_document, &LevelDocument::level_changed, this, [this](const LevelChange &change) {
-        if (_mode == Mode::Shape)
-            update_preview();
-        _stamps.level_changed(change.whole);
-    });
+    connect(_stamps, &StampTool::changed, this, &CanvasGestures::show_overlay);
+    // An undo in the middle of a shape: the preview follows the level as it is
+    // now, as does the stamp's.
+    connect(&_document, &LevelDocument::level_changed, this,
+            [this](const LevelChange &change) { _stamps->level_changed(change.whole); });
+    // A stroke's press or drag step met a limit; shapes, fills and stamps
+    // report theirs in what they return.
+    connect(&_document, &LevelDocument::placement_refused, this,
+            [this](CellType kind, int placed, int wanted) {
+                report(PlacementTally{kind, placed, wanted});
+            });
+}
+
+CanvasGestures::~CanvasGestures() = default;
+
+Gesture &CanvasGestures::left_gesture(CellPos cell, Qt::KeyboardModifiers modifiers)
+{
+    // Held, a stamp takes every left press: on its own cells to move them,
+    // anywhere else to be put down.
+    if (_stamps->holding())
+        return _stamps->grabs(cell) ? static_cast<Gesture &>(*_move) : *_place;
+    const Qt::KeyboardModifiers held = modifiers & FILL;
+    if (held == FILL)
+        return *_fill;
+    if (held == LINE)
+        return *_line;
+    if (held == RECTANGLE)
+        return *_rectangle;
+    return *_stroke;
+}
+
+bool CanvasGestures::press_over_active(Qt::MouseButton button)
+{
+    Gesture *gesture = _active;
+    if (button == Qt::LeftButton && gesture->button() == Qt::LeftButton) {
+        // A left drag's release went elsewhere (another window took the
+        // pointer): it ends as it is, and the press starts afresh.
+        _active = nullptr;
+        gesture->end();
+        show_overlay();
+        return false;
+    }
+    // Another button: a line, rectangle, capture or move is taken back and the
+    // press does no more; a stroke goes on as if nothing happened.
+    switch (gesture->cancel()) {
+    case Gesture::Cancel::TakenBack:
+        end_active();
+        return true;
+    case Gesture::Cancel::GoesOn:
+        return true;
+    case Gesture::Cancel::Dropped:
+        _active = nullptr;
+        return false;
+    }
+    return false;
 }
 
 void CanvasGestures::press(CellPos cell, QPoint at, Qt::MouseButton button,
                            Qt::KeyboardModifiers modifiers, CellType tool)
 {
-    if (button != Qt::LeftButton) {
-        // Another button takes a shape, a capture or a move back; a stroke goes
-        // on as if nothing happened.
-        if (_mode == Mode::Shape || _mode == Mode::Capturing || _mode == Mode::Moving) {
-            cancel();
-        } else if (!_document.stroke().active && button == Qt::RightButton) {
-            _mode = Mode::Picking;
-            _pick = _to = cell;
-            _pick_at = at;
-        } else {
-            _mode = Mode::Idle;
-        }
+    if (_active && press_over_active(button))
         return;
-    }
-    if (_mode == Mode::Capturing) {
-        cancel();
-        return;
-    }
-    if (_mode == Mode::Shape)
-        end_shape();
-    _mode = Mode::Idle;
-    if (_stamps.holding()) {
-        // Held, a stamp takes every left press: on its own cells to move them,
-        // anywhere else to be put down.
-        if (_stamps.grabs(cell)) {
-            _mode = Mode::Moving;
-            _from = _to = cell;
-            _moved = false;
-        } else {
-            report(_stamps.place(cell));
-        }
-        return;
-    }
-    const Qt::KeyboardModifiers held = modifiers & FILL;
-    if (held == FILL)
-        report(_document.fill(cell, tool));
-    else if (held == LINE)
-        start_shape(Shape::Line, cell, tool);
-    else if (held == RECTANGLE)
-        start_shape(Shape::Rectangle, cell, tool);
-    else if (!_document.press(cell.col, cell.row, tool) && tool == ERASER)
-        report(not_erased_text(_document.level().at(cell)));
+    Gesture *gesture = button == Qt::LeftButton    ? &left_gesture(cell, modifiers)
+                       : button == Qt::RightButton ? static_cast<Gesture *>(_pick.get())
+                                                   : nullptr;
+    if (gesture && gesture->press({cell, at, tool}))
+        _active = gesture;
+    show_status();
 }
 
 void CanvasGestures::move(CellPos cell, QPoint at, Qt::MouseButtons held)
 {
-    switch (_mode) {
-    case Mode::Shape:
-        // The release went elsewhere (another window took the pointer): the
-        // shape was never finished, so nothing is made of it.
-        if (!(held & Qt::LeftButton)) {
-            cancel();
-        } else if (cell != _to) {
-            _to = cell;
-            update_preview();
-        }
-        return;
-    case Mode::Picking:
-    case Mode::Capturing:
-        if (!(held & Qt::RightButton)) {
-            cancel();
-        } else if (cell != _to && (_mode == Mode::Capturing || dragged(at))) {
-            // Moved on and into another cell, a right press is a capture, no pick:
-            // a hand that jitters across a cell's edge still picks.
-            _mode = Mode::Capturing;
-            _to = cell;
-            _stamps.show_capture(_pick, _to);
-            show_status();
-        }
-        return;
-    case Mode::Moving:
-        if (!(held & Qt::LeftButton)) {
-            cancel();
-        } else if (cell != _to) {
-            _to = cell;
-            _moved = true;
-            _stamps.show_move(_from, _to);
-            show_status();
-        }
-        return;
-    case Mode::Idle:
-        break;
+    const bool follows = stamp_follows();
+    if (_active && !_active->move(cell, at, held)) {
+        // Its button came up elsewhere: the gesture was never finished, so
+        // nothing is made of it.
+        _active->cancel();
+        end_active();
     }
-    if (held & Qt::LeftButton)
-        _document.drag_to(cell.col, cell.row);
-    _stamps.point_at(_over_grid ? std::optional<CellPos>(cell) : std::nullopt);
+    if (follows)
+        _stamps->point_at(_over_grid ? std::optional<CellPos>(cell) : std::nullopt);
 }
 
 void CanvasGestures::release(CellPos cell, Qt::MouseButton button)
 {
-    const Mode mode = _mode;
-    _mode = Mode::Idle;
-    _document.end_stroke();
-    switch (mode) {
-    case Mode::Shape:
-        end_shape();
-        if (button == Qt::LeftButton)
-            report(_document.draw_shape(_shape, _from, cell, _tool));
+    // No longer under way while its release commits, so the level's change
+    // does not draw its preview once more.
+    Gesture *gesture = std::exchange(_active, nullptr);
+    if (!gesture)
         return;
-    case Mode::Capturing:
-        if (button != Qt::RightButton) {
-            _mode = mode;
-            return;
-        }
-        if (_stamps.capture(_pick, cell))
-            _report.clear(); // the new stamp's own line is what matters now
-        else
-            report(QStringLiteral("Nothing to capture: the cells beyond the level's width are "
-                                  "not part of it"));
-        show_status();
-        return;
-    case Mode::Moving:
-        if (button != Qt::LeftButton) {
-            _mode = mode;
-            return;
-        }
-        if (_moved) {
-            // Moved, the cells are where the hand put them: nothing stays held,
-            // so the next click is the tool's again.
-            const QRect moved = _stamps.captured();
-            _stamps.move(_from, cell);
-            _stamps.drop();
-            report(QStringLiteral("Moved ") + size_text(moved.width(), moved.height()));
-        } else {
-            report(_stamps.place(cell));
-        }
-        show_status();
-        return;
-    case Mode::Picking:
-        // A right click, not a drag: the cell pressed gives the tool, wherever
-        // a jittering hand let go.
-        if (button == Qt::RightButton) {
-            const CellType kind = _document.level().at(_pick);
-            const CellType tool = kind == EMPTY ? ERASER : kind;
-            if (tool >= 0 && tool < PALETTE_SIZE)
-                emit tool_picked(tool);
-        }
-        return;
-    case Mode::Idle:
+    if (!gesture->release(cell, button)) {
+        _active = gesture;
         return;
     }
-}
-
-bool CanvasGestures::dragged(QPoint at) const
-{
-    return (at - _pick_at).manhattanLength() >= QGuiApplication::styleHints()->startDragDistance();
+    show_overlay();
+    show_status();
 }
 
 bool CanvasGestures::cancel()
 {
-    const Mode mode = _mode;
-    _mode = Mode::Idle;
-    if (mode == Mode::Shape)
-        end_shape();
-    else if (mode == Mode::Capturing)
-        _stamps.cancel_capture();
-    else if (mode == Mode::Moving)
-        _stamps.cancel_move();
+    bool taken_back = false;
+    if (_active) {
+        switch (_active->cancel()) {
+        case Gesture::Cancel::TakenBack:
+            taken_back = true;
+            _active = nullptr;
+            break;
+        case Gesture::Cancel::Dropped:
+            _active = nullptr;
+            break;
+        case Gesture::Cancel::GoesOn:
+            break;
+        }
+    }
+    show_overlay();
     show_status();
-    return mode == Mode::Shape || mode == Mode::Capturing || mode == Mode::Moving;
+    return taken_back;
+}
+
+void CanvasGestures::end()
+{
+    if (Gesture *gesture = std::exchange(_active, nullptr))
+        gesture->end();
+    show_overlay();
+    show_status();
+}
+
+void CanvasGestures::end_active()
+{
+    _active = nullptr;
+    show_overlay();
+    show_status();
 }
 
 void CanvasGestures::escape()
@@ -258,42 +225,49 @@ void CanvasGestures::escape()
 
 void CanvasGestures::drop_stamp()
 {
-    if (_mode == Mode::Capturing || _mode == Mode::Moving)
+    // A capture or a move works on the stamp; a pick, a shape and a stroke go on.
+    if (_active == _move.get() || (_active == _pick.get() && _pick->capturing()))
         cancel();
-    if (!_stamps.holding())
+    if (!_stamps->holding())
         return;
-    _stamps.drop();
+    _stamps->drop();
     show_status();
 }
 
-void CanvasGestures::start_shape(Shape shape, CellPos cell, CellType tool)
+bool CanvasGestures::shape_under_way() const
 {
-    _mode = Mode::Shape;
-    _shape = shape;
-    _tool = tool;
-    _from = _to = cell;
-    update_preview();
+    return _active == _line.get() || _active == _rectangle.get();
 }
 
-void CanvasGestures::update_preview()
+bool CanvasGestures::stamp_follows() const
 {
-    _canvas.set_shape_preview(plan_shape(_document.level(), _shape, _from, _to, _tool).edits);
+    return !_active || _active == _stroke.get();
+}
+
+void CanvasGestures::gesture_changed()
+{
+    show_overlay();
     show_status();
 }
 
-void CanvasGestures::end_shape()
+void CanvasGestures::show_overlay()
 {
-    _mode = Mode::Idle;
-    _canvas.set_shape_preview({});
-    show_status();
+    // The one writer of the canvas's overlay: the gesture under way, or else
+    // the held stamp.
+    CanvasOverlay overlay;
+    if (!_active || !_active->show(overlay))
+        overlay = _stamps->overlay();
+    _canvas.set_shape_preview(overlay.preview);
+    _canvas.set_captured_outline(overlay.outline);
+    _canvas.set_stamp_footprint(overlay.footprint);
 }
 
-void CanvasGestures::hover(bool over_grid, Qt::KeyboardModifiers modifiers)
+void CanvasGestures::hover(std::optional<CellPos> cell, Qt::KeyboardModifiers modifiers)
 {
-    _over_grid = over_grid;
+    _over_grid = cell.has_value();
     _modifiers = modifiers;
-    if (!over_grid && _mode == Mode::Idle)
-        _stamps.point_at(std::nullopt);
+    if (!_over_grid && stamp_follows())
+        _stamps->point_at(std::nullopt);
     show_status();
 }
 
@@ -326,19 +300,19 @@ void CanvasGestures::report(const QString &text)
 void CanvasGestures::copy()
 {
     cancel();
-    report(_stamps.copy());
+    report(_stamps->copy());
 }
 
 void CanvasGestures::cut()
 {
     cancel();
-    report(_stamps.cut());
+    report(_stamps->cut());
 }
 
 void CanvasGestures::paste()
 {
     cancel();
-    const QString refused = _stamps.paste();
+    const QString refused = _stamps->paste();
     if (refused.isEmpty())
         _report.clear();
     report(refused);
@@ -348,55 +322,52 @@ void CanvasGestures::paste()
 void CanvasGestures::erase()
 {
     cancel();
-    report(_stamps.erase());
+    report(_stamps->erase());
 }
 
 void CanvasGestures::mirror_stamp(Mirror axis)
 {
     cancel();
-    if (!_stamps.holding()) {
+    if (!_stamps->holding()) {
         report(QStringLiteral("No stamp to mirror: right-drag over the grid to capture one, or "
                               "paste one with %1")
                    .arg(QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText)));
         return;
     }
-    _stamps.mirror(axis);
+    _stamps->mirror(axis);
 }
 
 void CanvasGestures::mirror_level()
 {
     cancel();
-    _stamps.mirror_level();
+    _stamps->mirror_level();
+}
+
+QString CanvasGestures::resting_status() const
+{
+    if (!_report.isEmpty())
+        return _report;
+    if (_stamps->holding())
+        return QStringLiteral("Stamp ")
+               + size_text(_stamps->stamp().width, _stamps->stamp().height)
+               + QStringLiteral(": click to place, Esc to drop");
+    if (!_over_grid)
+        return {};
+    const Qt::KeyboardModifiers held = _modifiers & FILL;
+    const QString what = held == FILL        ? QStringLiteral("fill")
+                         : held == LINE      ? QStringLiteral("line")
+                         : held == RECTANGLE ? QStringLiteral("rectangle")
+                                             : QString();
+    if (what.isEmpty())
+        return {};
+    return modifier_text(held, QKeySequence::NativeText) + QStringLiteral(": ") + what;
 }
 
 void CanvasGestures::show_status()
 {
-    QString text;
-    if (_mode == Mode::Shape) {
-        text = (_shape == Shape::Line ? QStringLiteral("Line ") : QStringLiteral("Rectangle "))
-               + size_text(std::abs(_to.col - _from.col) + 1, std::abs(_to.row - _from.row) + 1);
-    } else if (_mode == Mode::Capturing) {
-        const QRect cells = captured_rect(_document.level(), _pick, _to);
-        text = cells.isEmpty()
-                   ? QStringLiteral("Capture: beyond the level's width")
-                   : QStringLiteral("Capture ") + size_text(cells.width(), cells.height());
-    } else if (_mode == Mode::Moving && _moved) {
-        const QRect cells = _stamps.captured();
-        text = QStringLiteral("Move ") + size_text(cells.width(), cells.height());
-    } else if (!_report.isEmpty()) {
-        text = _report;
-    } else if (_stamps.holding()) {
-        text = QStringLiteral("Stamp ") + size_text(_stamps.stamp().width, _stamps.stamp().height)
-               + QStringLiteral(": click to place, Esc to drop");
-    } else if (_over_grid) {
-        const Qt::KeyboardModifiers held = _modifiers & FILL;
-        const QString what = held == FILL        ? QStringLiteral("fill")
-                             : held == LINE      ? QStringLiteral("line")
-                             : held == RECTANGLE ? QStringLiteral("rectangle")
-                                                 : QString();
-        if (!what.isEmpty())
-            text = modifier_text(held, QKeySequence::NativeText) + QStringLiteral(": ") + what;
-    }
+    QString text = _active ? _active->status_text() : QString();
+    if (text.isEmpty())
+        text = resting_status();
     if (text == _status)
         return;
     _status = text;

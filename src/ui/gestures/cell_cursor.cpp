@@ -6,7 +6,6 @@
 #include "tool_names.h"
 
 #include <QKeyEvent>
-#include <QMouseEvent>
 
 #include <utility>
 
@@ -107,6 +106,9 @@ CellCursor::CellCursor(LevelDocument &document, LevelWidget &canvas, CanvasGestu
 {
     // Installed after the window's own filter, so it sees the keys first.
     canvas.installEventFilter(this);
+    // Connected before the window hands the canvas's presses to the gestures.
+    connect(&canvas, &LevelWidget::grid_pressed, this,
+            [this](const CanvasHit &hit) { mouse_pressed(hit.cell); });
     connect(&document, &LevelDocument::level_changed, this,
             [this](const LevelChange &change) { level_changed(change.whole); });
     connect(&document, &LevelDocument::placement_refused, this,
@@ -135,14 +137,9 @@ bool CellCursor::eventFilter(QObject *watched, QEvent *event)
     case QEvent::FocusOut:
         // The release of a held Space goes elsewhere now.
         if (_applying_key) {
-            _gestures.cancel();
-            _document.end_stroke();
+            _gestures.end();
             _applying_key = 0;
         }
-        return false;
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-        mouse_pressed(static_cast<QMouseEvent *>(event)->position());
         return false;
     default:
         return false;
@@ -281,18 +278,15 @@ void CellCursor::tell_outcome()
     announce(refusal.isEmpty() ? cell_announcement(_document.level(), _cell) : refusal);
 }
 
-void CellCursor::mouse_pressed(QPointF position)
+void CellCursor::mouse_pressed(CellPos cell)
 {
-    const int cs = _canvas._cell_size();
-    if (position.y() > GRID_HEIGHT * cs)
-        return; // the palette: the cursor stays where it is
     if (_applying_key) {
         _applying_key = 0;
-        _gestures.cancel();
-        _document.end_stroke();
+        _gestures.end();
     }
-    // Back to the mouse: the cursor goes, and starts from the pressed cell next time.
-    _cell = keep_in_level(_document.level(), grid_pos(int(position.x()), int(position.y()), cs));
+    // Back to the mouse: the cursor goes, and starts from the pressed cell
+    // next time. The palette's presses never come here: they leave it be.
+    _cell = keep_in_level(_document.level(), cell);
     _shown = false;
     _anchor.reset();
     show_on_canvas();

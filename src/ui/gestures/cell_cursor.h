@@ -66,7 +66,7 @@ private:
     void move(CursorMove move, bool extend);
     void start_applying(int key);
     void stop_applying();
-    void mouse_pressed(QPointF position);
+    void mouse_pressed(CellPos cell);
     void level_changed(bool whole);
     void show_on_canvas();
     // The cursor's cell as a pointer would be on it: its centre, in canvas pixels.

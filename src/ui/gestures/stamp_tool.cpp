@@ -1,7 +1,6 @@
 #include "stamp_tool.h"
 
 #include "level_document.h"
-#include "level_widget.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -25,8 +24,8 @@ QRect footprint(const Stamp &stamp, CellPos top_left)
 
 } // namespace
 
-StampTool::StampTool(LevelDocument &document, LevelWidget &canvas)
-    : _document(document), _canvas(canvas)
+StampTool::StampTool(LevelDocument &document, QObject *parent)
+    : QObject(parent), _document(document)
 {
 }
 
@@ -38,7 +37,7 @@ QRect StampTool::captured() const
 void StampTool::set_empty_cells(EmptyCells empties)
 {
     _empties = empties;
-    refresh();
+    emit changed();
 }
 
 CellPos StampTool::top_left_at(CellPos pointer) const
@@ -46,57 +45,36 @@ CellPos StampTool::top_left_at(CellPos pointer) const
     return {pointer.col - _grab.col, pointer.row - _grab.row};
 }
 
-void StampTool::set_captured(const QRect &cells)
-{
-    _captured = cells;
-    _canvas.set_captured_outline(captured());
-}
-
-void StampTool::show_capture(CellPos from, CellPos to)
-{
-    hide();
-    _canvas.set_captured_outline(captured_rect(_document.level(), from, to));
-}
-
 bool StampTool::capture(CellPos from, CellPos to)
 {
     const QRect cells = captured_rect(_document.level(), from, to);
     if (cells.isEmpty()) {
-        cancel_capture();
+        emit changed();
         return false;
     }
     _stamp = capture_stamp(_document.level(), cells);
     // Held where the release left the pointer, so the stamp first shows where it came from.
     _grab = {std::clamp(to.col - cells.left(), 0, cells.width() - 1),
              std::clamp(to.row - cells.top(), 0, cells.height() - 1)};
-    _moving = false;
-    set_captured(cells);
+    _captured = cells;
     _pointer = to;
-    refresh();
+    emit changed();
     return true;
-}
-
-void StampTool::cancel_capture()
-{
-    _canvas.set_captured_outline(captured());
-    refresh();
 }
 
 void StampTool::hold(Stamp stamp)
 {
     _stamp = std::move(stamp);
     _grab = {};
-    _moving = false;
-    set_captured({});
-    refresh();
+    _captured = {};
+    emit changed();
 }
 
 void StampTool::drop()
 {
     _stamp = {};
-    _moving = false;
-    set_captured({});
-    hide();
+    _captured = {};
+    emit changed();
 }
 
 void StampTool::mirror(Mirror axis)
@@ -104,7 +82,7 @@ void StampTool::mirror(Mirror axis)
     // Flipped where it lies: the same cell of its outline stays under the
     // pointer, so the stamp does not jump to the pointer's other side.
     _stamp = mirrored(_stamp, axis);
-    refresh();
+    emit changed();
 }
 
 void StampTool::point_at(std::optional<CellPos> cell)
@@ -113,8 +91,8 @@ void StampTool::point_at(std::optional<CellPos> cell)
     if (cell == _pointer)
         return;
     _pointer = cell;
-    if (holding() && !_moving)
-        refresh();
+    if (holding())
+        emit changed();
 }
 
 std::vector<PlacementTally> StampTool::place(CellPos cell)
@@ -125,71 +103,40 @@ std::vector<PlacementTally> StampTool::place(CellPos cell)
     return _document.place_stamp(_stamp, top_left_at(cell), _empties);
 }
 
-void StampTool::show_move(CellPos from, CellPos to)
-{
-    _moving = true;
-    _move_from = from;
-    _move_to = to;
-    _pointer = to;
-    refresh();
-}
-
 void StampTool::move(CellPos from, CellPos to)
 {
-    _moving = false;
     _pointer = to;
     const QRect cells = captured();
     if (from == to || cells.isEmpty()) {
-        refresh();
+        emit changed();
         return;
     }
     const CellPos top_left{cells.left() + to.col - from.col, cells.top() + to.row - from.row};
     _document.move_cells(cells, top_left, _empties);
     // Held now by the cell the move held, so the preview lies on the moved cells.
     _grab = {from.col - cells.left(), from.row - cells.top()};
-    set_captured(cells.translated(to.col - from.col, to.row - from.row));
-    refresh();
-}
-
-void StampTool::cancel_move()
-{
-    _moving = false;
-    refresh();
+    _captured = cells.translated(to.col - from.col, to.row - from.row);
+    emit changed();
 }
 
 void StampTool::level_changed(bool whole)
 {
     // A load, a clear or a new width: the outlined cells are not the ones captured.
-    if (whole && !_captured.isEmpty())
-        set_captured({});
-    refresh();
+    if (whole)
+        _captured = {};
+    emit changed();
 }
 
-void StampTool::refresh()
+CanvasOverlay StampTool::overlay() const
 {
-    if (!holding() || !_pointer) {
-        hide();
-        return;
-    }
-    const LevelModel &level = _document.level();
-    if (_moving) {
-        const QRect cells = captured();
-        const CellPos top_left{cells.left() + _move_to.col - _move_from.col,
-                               cells.top() + _move_to.row - _move_from.row};
-        _canvas.set_shape_preview(plan_move(level, cells, top_left, _empties).edits);
-        _canvas.set_stamp_footprint(
-            QRect(top_left.col, top_left.row, cells.width(), cells.height()));
-        return;
-    }
+    CanvasOverlay overlay;
+    overlay.outline = captured();
+    if (!holding() || !_pointer)
+        return overlay;
     const CellPos top_left = top_left_at(*_pointer);
-    _canvas.set_shape_preview(plan_stamp(level, _stamp, top_left, _empties).edits);
-    _canvas.set_stamp_footprint(footprint(_stamp, top_left));
-}
-
-void StampTool::hide()
-{
-    _canvas.set_shape_preview({});
-    _canvas.set_stamp_footprint({});
+    overlay.preview = plan_stamp(_document.level(), _stamp, top_left, _empties).edits;
+    overlay.footprint = footprint(_stamp, top_left);
+    return overlay;
 }
 
 Stamp StampTool::outlined_or_held() const
@@ -245,6 +192,7 @@ void StampTool::mirror_level()
     // The outline follows the cells it stood for.
     if (!cells.isEmpty()) {
         const int width = _document.level().cells().width();
-        set_captured({width - 1 - cells.right(), cells.top(), cells.width(), cells.height()});
+        _captured = {width - 1 - cells.right(), cells.top(), cells.width(), cells.height()};
+        emit changed();
     }
 }

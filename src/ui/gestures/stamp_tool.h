@@ -1,9 +1,11 @@
 #pragma once
 
 #include "canvas_geometry.h"
+#include "gesture.h"
 #include "stamp.h"
 #include "stamp_plans.h"
 
+#include <QObject>
 #include <QRect>
 #include <QString>
 
@@ -11,15 +13,17 @@
 #include <vector>
 
 class LevelDocument;
-class LevelWidget;
 
-// The stamp a designer holds: the captured cells outlined on the canvas, the
-// stamp following the pointer as a see-through preview, and what it puts
-// down, moves, copies, cuts, pastes and mirrors. The canvas gestures hand it
-// the pointer; the commands return what the status bar should say.
-class StampTool {
+// The stamp a designer holds: the cells it was captured from, the stamp
+// following the pointer, and what it puts down, moves, copies, cuts, pastes
+// and mirrors. It draws nothing itself: overlay() is what the canvas should
+// show for it, and changed() says when that is no longer what it was. The
+// canvas gestures hand it the pointer; the commands return what the status
+// bar should say.
+class StampTool : public QObject {
+    Q_OBJECT
 public:
-    StampTool(LevelDocument &document, LevelWidget &canvas);
+    explicit StampTool(LevelDocument &document, QObject *parent = nullptr);
 
     bool holding() const { return !_stamp.empty(); }
     const Stamp &stamp() const { return _stamp; }
@@ -28,13 +32,10 @@ public:
     EmptyCells empty_cells() const { return _empties; }
     void set_empty_cells(EmptyCells empties);
 
-    // A right drag under way: the rectangle it covers is outlined, the stamp hidden.
-    void show_capture(CellPos from, CellPos to);
     // The right drag ended at `to`: what it covers becomes the stamp, held by the
     // cell under the pointer. False, with the stamp as it was, when it covers no
     // cell of the level.
     bool capture(CellPos from, CellPos to);
-    void cancel_capture();
     // A stamp from elsewhere, held by its top left cell.
     void hold(Stamp stamp);
     void drop();
@@ -47,11 +48,9 @@ public:
 
     // Whether a press in `cell` grabs the captured cells.
     bool grabs(CellPos cell) const { return holding() && captured().contains(cell.col, cell.row); }
-    void show_move(CellPos from, CellPos to);
     // The captured cells moved by the pointer's way from `from` to `to`: one step.
     // The outline goes with them.
     void move(CellPos from, CellPos to);
-    void cancel_move();
 
     // The level changed underneath (an undo, a load, a new width).
     void level_changed(bool whole);
@@ -63,21 +62,21 @@ public:
     QString erase();
     void mirror_level();
 
+    // The captured cells' outline, and the stamp where a click would put it,
+    // worked out from the plan that click would commit.
+    CanvasOverlay overlay() const;
+
+signals:
+    void changed();
+
 private:
     CellPos top_left_at(CellPos pointer) const;
     Stamp outlined_or_held() const;
-    void set_captured(const QRect &cells);
-    void refresh();
-    void hide();
 
     LevelDocument &_document;
-    LevelWidget &_canvas;
     Stamp _stamp;
     CellPos _grab;    // the stamp's cell under the pointer
     QRect _captured;  // where the stamp came from, while it stands for those cells
     std::optional<CellPos> _pointer;
     EmptyCells _empties = EmptyCells::Place;
-    bool _moving = false;
-    CellPos _move_from;
-    CellPos _move_to;
 };

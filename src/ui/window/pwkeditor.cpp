@@ -1,4 +1,4 @@
-// The wiring: building the window, routing the canvas's events, and closing.
+// The wiring: building the window, routing the canvas's keys, and closing.
 #include "pwkeditor.h"
 
 #include "canvas_geometry.h"
@@ -18,7 +18,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QTimer>
 
 PWKEditor::PWKEditor(const std::function<void()> &once_serving)
@@ -52,6 +51,7 @@ PWKEditor::PWKEditor(const std::function<void()> &once_serving)
     _build_play_start_feedback();
     _build_gestures();
     _build_keyboard();
+    _connect_canvas();
     _build_versions();
     _update_window_size();
 }
@@ -90,24 +90,8 @@ bool PWKEditor::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == _level_widget) {
         switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        // A quick second click arrives as a double-click instead of a press;
-        // a person means it as one more press.
-        case QEvent::MouseButtonDblClick:
-            _on_mouse_press(static_cast<QMouseEvent *>(event));
-            return true;
-        case QEvent::MouseMove:
-            _on_hover(static_cast<QMouseEvent *>(event));
-            _on_mouse_move(static_cast<QMouseEvent *>(event));
-            return true;
-        case QEvent::Leave:
-            _on_pointer_left();
-            break;
         case QEvent::ToolTip:
             _on_tooltip(static_cast<QHelpEvent *>(event));
-            return true;
-        case QEvent::MouseButtonRelease:
-            _on_mouse_release(static_cast<QMouseEvent *>(event));
             return true;
         case QEvent::ShortcutOverride:
             // Seen, not taken: the menus' shortcuts must still fire.

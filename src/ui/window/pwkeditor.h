@@ -35,7 +35,6 @@ class QAction;
 class QHelpEvent;
 class QLabel;
 class QMenu;
-class QMouseEvent;
 class QKeyEvent;
 class QTimer;
 class ScreenFitter;
@@ -125,9 +124,9 @@ public:
 
     // --- Editing with the mouse and the tool keys. -------------------------------------
     void _connect_events();
-    void _on_mouse_press(QMouseEvent *event);
-    void _on_mouse_move(QMouseEvent *event);
-    void _on_mouse_release(QMouseEvent *event);
+    // The canvas's presses, moves and releases on the grid go to the gestures,
+    // those on the palette choose the tool.
+    void _connect_canvas();
     void _on_key_press(QKeyEvent *event);
     void _on_key_release(QKeyEvent *event);
     CellType _toggle_cell(int col, int row);
@@ -235,8 +234,6 @@ public:
     void _update_title();
     void _update_status_tool();
     void _update_status_counts(); // the counters and the width, timer and bonus
-    void _on_hover(QMouseEvent *event);
-    void _on_pointer_left();
     void _on_tooltip(QHelpEvent *event);
     void _show_level_problem();
     void _clear_level_problem();
@@ -258,7 +255,7 @@ signals:
 
     // --- Shapes, fill, eyedropper and Replace All. ---------------------------------------
 public:
-    // What a press, drag and release on the grid do; the handlers above hand them on.
+    // What a press, drag and release on the grid do; _connect_canvas hands them on.
     CanvasGestures *_gestures = nullptr;
     StatusText *_status_gesture = nullptr; // a shape's size, a modifier's hint, a limit reached
     void _build_gestures();

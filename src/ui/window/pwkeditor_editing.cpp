@@ -1,4 +1,4 @@
-// Editing with the mouse and choosing the tool: the canvas's input events.
+// Editing with the mouse and choosing the tool: the canvas's signals and keys.
 #include "pwkeditor.h"
 
 #include "canvas_geometry.h"
@@ -8,19 +8,8 @@
 #include "palette.h"
 
 #include <QKeyEvent>
-#include <QMouseEvent>
-
-#include <algorithm>
-#include <cmath>
 
 namespace {
-
-// Event positions are fractional; the hit tests work on whole pixels, with
-// the fraction dropped toward zero. Far-off values are held where int holds them.
-int whole_pixel(qreal v)
-{
-    return int(std::trunc(std::clamp<qreal>(v, -1e9, 1e9)));
-}
 
 // The modifiers held once this key event has happened. A modifier key's own
 // event may or may not count itself, depending on the platform.
@@ -44,39 +33,29 @@ void PWKEditor::_connect_events()
     _level_widget->installEventFilter(this);
 }
 
-void PWKEditor::_on_mouse_press(QMouseEvent *event)
+void PWKEditor::_connect_canvas()
 {
-    // The tool keys act on the canvas, so a click anywhere on it must bring them back.
-    _level_widget->setFocus(Qt::MouseFocusReason);
-
-    const QPointF pos = event->position();
-    const int cs = cell_size();
-    if (pos.y() > GRID_HEIGHT * cs) {
-        _document->end_stroke();
-        _gestures->cancel();
-        _key_area_click(whole_pixel(pos.x()), whole_pixel(pos.y()));
-        return;
-    }
-    const QPoint at(whole_pixel(pos.x()), whole_pixel(pos.y()));
-    const auto [col, row] = _grid_pos(at.x(), at.y());
-    _gestures->press({col, row}, at, event->button(), event->modifiers(), current_cell_type);
-}
-
-void PWKEditor::_on_mouse_move(QMouseEvent *event)
-{
+    // Made after the cell cursor, which must see a press on the grid before
+    // the gestures do: it lets go of a stroke of its own first.
+    connect(_level_widget, &LevelWidget::grid_pressed, _gestures,
+            [this](const CanvasHit &hit, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
+                _gestures->press(hit.cell, hit.pixel, button, modifiers, current_cell_type);
+            });
     // Every move: a stamp follows the pointer with no button held, a capture
     // goes on with the right one.
-    const QPointF pos = event->position();
-    const QPoint at(whole_pixel(pos.x()), whole_pixel(pos.y()));
-    const auto [col, row] = _grid_pos(at.x(), at.y());
-    _gestures->move({col, row}, at, event->buttons());
-}
-
-void PWKEditor::_on_mouse_release(QMouseEvent *event)
-{
-    const QPointF pos = event->position();
-    const auto [col, row] = _grid_pos(whole_pixel(pos.x()), whole_pixel(pos.y()));
-    _gestures->release({col, row}, event->button());
+    connect(_level_widget, &LevelWidget::grid_moved, _gestures,
+            [this](const CanvasHit &hit, Qt::MouseButtons held) {
+                _gestures->move(hit.cell, hit.pixel, held);
+            });
+    connect(_level_widget, &LevelWidget::grid_released, _gestures,
+            [this](const CanvasHit &hit, Qt::MouseButton button) {
+                _gestures->release(hit.cell, button);
+            });
+    connect(_level_widget, &LevelWidget::hovered, _gestures, &CanvasGestures::hover);
+    connect(_level_widget, &LevelWidget::palette_pressed, this, [this](QPoint at) {
+        _gestures->end();
+        _key_area_click(at.x(), at.y());
+    });
 }
 
 void PWKEditor::_on_key_press(QKeyEvent *event)

@@ -21,11 +21,8 @@
 #include <QHelpEvent>
 #include <QLabel>
 #include <QMenuBar>
-#include <QMouseEvent>
 #include <QStatusBar>
 #include <QToolTip>
-
-#include <cmath>
 
 namespace {
 
@@ -91,6 +88,11 @@ void PWKEditor::_build_feedback()
     // Hovering reports the cell without a button held; the drag handler still
     // ignores such moves.
     _level_widget->setMouseTracking(true);
+    // QLabel repaints itself only when its text really changes.
+    connect(_level_widget, &LevelWidget::hovered, _status_cell, [this](std::optional<CellPos> cell) {
+        _status_cell->setText(cell ? QStringLiteral("%1, %2").arg(cell->col).arg(cell->row)
+                                   : QString());
+    });
 
     connect(_document.get(), &LevelDocument::level_changed, this, [this] {
         _update_status_counts();
@@ -102,11 +104,6 @@ void PWKEditor::_build_feedback()
     connect(this, &PWKEditor::level_check_failed, this, [this] { _show_level_problem(); });
     connect(this, &PWKEditor::level_file_unlike_a_level, this,
             [this](const QString &warning) { _status_problem->setText(warning); });
-    // Beside the shapes' own reports, for as long.
-    connect(_document.get(), &LevelDocument::placement_refused, this,
-            [this](CellType kind, int placed, int wanted) {
-                _gestures->report(PlacementTally{kind, placed, wanted});
-            });
     // Said for as long as it holds: the Size menu keeps the size chosen checked.
     connect(_screen_fitter, &ScreenFitter::reduced, _status_size, &QLabel::setText);
     connect(_screen_fitter, &ScreenFitter::restored, _status_size, &QLabel::clear);
@@ -150,26 +147,6 @@ void PWKEditor::_update_status_counts()
 void PWKEditor::_show_note(const QString &text, int milliseconds)
 {
     statusBar()->showMessage(text, milliseconds);
-}
-
-void PWKEditor::_on_hover(QMouseEvent *event)
-{
-    const QPointF pos = event->position();
-    const int cs = cell_size();
-    QString text;
-    if (pos.x() >= 0 && pos.y() >= 0 && pos.x() <= GRID_WIDTH * cs && pos.y() <= GRID_HEIGHT * cs) {
-        const auto [col, row] = _grid_pos(int(pos.x()), int(pos.y()));
-        text = QStringLiteral("%1, %2").arg(col).arg(row);
-    }
-    // QLabel repaints itself only when its text really changes.
-    _status_cell->setText(text);
-    _gestures->hover(!text.isEmpty(), event->modifiers());
-}
-
-void PWKEditor::_on_pointer_left()
-{
-    _status_cell->clear();
-    _gestures->hover(false, {});
 }
 
 void PWKEditor::_on_tooltip(QHelpEvent *event)

@@ -11,40 +11,11 @@
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QTimer>
 
 namespace {
 
 constexpr int NOTE_MS = 5000;
-
-// Keeps the cell the pointer is over on the grid, and keeps it once the
-// pointer has gone to the menu bar or the palette: the menu entry is chosen
-// with the pointer elsewhere. Only looks; the editor's own handling follows.
-class PointerCellTracker : public QObject {
-public:
-    explicit PointerCellTracker(PWKEditor &editor) : QObject(&editor), _editor(editor) {}
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() != QEvent::MouseMove && event->type() != QEvent::MouseButtonPress)
-            return false;
-        const QPointF pos = static_cast<QMouseEvent *>(event)->position();
-        const int cs = _editor.cell_size();
-        // The grid as the status bar's position reads it: the cover beyond the
-        // width included, so a cell there is refused rather than passed over.
-        if (pos.x() >= 0 && pos.y() >= 0 && pos.x() <= GRID_WIDTH * cs
-            && pos.y() <= GRID_HEIGHT * cs) {
-            const auto [col, row] = _editor._grid_pos(int(pos.x()), int(pos.y()));
-            _editor._pointer_cell = CellPos{col, row};
-        }
-        return false;
-    }
-
-private:
-    PWKEditor &_editor;
-};
 
 QString shortcut_text(const QAction *action)
 {
@@ -77,7 +48,19 @@ void PWKEditor::_build_play_start_feedback()
     _play_start_note_timer->setSingleShot(true);
     _play_start_note_timer->setInterval(NOTE_MS);
     connect(_play_start_note_timer, &QTimer::timeout, this, [this] { _show_play_start(); });
-    _level_widget->installEventFilter(new PointerCellTracker(*this));
+    // Keeps the cell the pointer is over on the grid, and keeps it once the
+    // pointer has gone to the menu bar or the palette: the menu entry is
+    // chosen with the pointer elsewhere. The grid is the one the status bar's
+    // position reads: the cover beyond the width included, so a cell there is
+    // refused rather than passed over.
+    connect(_level_widget, &LevelWidget::hovered, this, [this](std::optional<CellPos> cell) {
+        if (cell)
+            _pointer_cell = cell;
+    });
+    connect(_level_widget, &LevelWidget::grid_pressed, this, [this](const CanvasHit &hit) {
+        if (hit.on_grid)
+            _pointer_cell = hit.cell;
+    });
     connect(_play_start.get(), &PlayStartChoice::changed, this, [this] { _show_play_start(); });
     // The cell was chosen in the level that was there: another level starts
     // from its own bear.
