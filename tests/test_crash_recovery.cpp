@@ -47,6 +47,10 @@ private slots:
     void editor_killed_after_saving_leaves_nothing_to_offer();
     void live_editors_are_never_offered();
     void real_program_killed_on_a_display();
+
+public:
+    // The editor as the program runs it, in a child process the tests kill.
+    static int run_editing_child(int argc, char *argv[]);
 };
 
 namespace {
@@ -92,7 +96,7 @@ QStringList all_files(const QString &folder)
 
 void click_cell(PWKEditor &editor, int col, int row)
 {
-    QTest::mouseClick(editor._level_widget, Qt::LeftButton, Qt::NoModifier,
+    QTest::mouseClick(editor.canvas(), Qt::LeftButton, Qt::NoModifier,
                       cell_rect(col, row, editor.cell_size()).center());
 }
 
@@ -599,7 +603,7 @@ void TestCrashRecovery::real_program_killed_on_a_display()
 
 // --- The editing child: the editor as the program runs it, then a few clicks. ---------
 
-int run_editing_child(int argc, char *argv[])
+int TestCrashRecovery::run_editing_child(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("PWKEditor"));
@@ -635,7 +639,7 @@ int main(int argc, char *argv[])
     // Times in the question are local: one zone for every run.
     qputenv("TZ", "UTC");
     if (argc > 1 && qstrcmp(argv[1], "--editing-child") == 0)
-        return run_editing_child(argc, argv);
+        return TestCrashRecovery::run_editing_child(argc, argv);
     prepare_test_environment();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("PWKEditor"));

@@ -80,8 +80,10 @@ struct Snapshot {
 
 Snapshot snapshot(const PWKEditor &e)
 {
-    return {e.grid, e.level_width, e.bonus_timer_minutes, e.bonus_timer_seconds,
-            e.survival_bonus, e._current_file, e._saved};
+    const LevelModel &level = e.document().level();
+    return {level.grid(),          level.width(),          level.bonus_timer_minutes(),
+            level.bonus_timer_seconds(), level.survival_bonus(), e.document().current_file(),
+            e.document().saved()};
 }
 
 QStringList entries_in(const QString &folder)

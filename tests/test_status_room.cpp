@@ -42,13 +42,6 @@ QString crowded_level(CellType kind, int count)
 }
 
 // The texts of the second line, each whole or cut short.
-QList<StatusText *> items_of(PWKEditor &editor)
-{
-    QList<StatusText *> items{editor._status_cell, editor._status_tool, editor._status_level,
-                              editor._status_play_test};
-    return items;
-}
-
 } // namespace
 
 class TestStatusRoom : public QObject, private EditorFixture {
@@ -68,7 +61,17 @@ private slots:
 
 private:
     void make_window();
+
+private:
+    static QList<StatusText *> items_of(PWKEditor &editor);
 };
+
+QList<StatusText *> TestStatusRoom::items_of(PWKEditor &editor)
+{
+    QList<StatusText *> items{editor._status_cell, editor._status_tool, editor._status_level,
+                              editor._status_play_test};
+    return items;
+}
 
 void TestStatusRoom::init()
 {

@@ -43,14 +43,6 @@ void write_from_another_process(const QString &how, const QString &path, const Q
     QCOMPARE(writer.exitCode(), 0);
 }
 
-QList<QByteArray> version_bytes(PWKEditor &editor)
-{
-    QList<QByteArray> out;
-    for (const LevelVersion &version : editor._versions.versions_of(editor._current_file))
-        out << read_file(version.path);
-    return out;
-}
-
 QString status_message(PWKEditor &editor)
 {
     return editor.statusBar()->currentMessage();
@@ -91,7 +83,18 @@ private:
     // An edit as a click makes it: the level is unsaved after it.
     void paint(int col, int row, CellType tool);
     QString level_path() const { return tmp->filePath(QStringLiteral("cave.txt")); }
+
+private:
+    static QList<QByteArray> version_bytes(PWKEditor &editor);
 };
+
+QList<QByteArray> TestVersions::version_bytes(PWKEditor &editor)
+{
+    QList<QByteArray> out;
+    for (const LevelVersion &version : editor._versions.versions_of(editor._current_file))
+        out << read_file(version.path);
+    return out;
+}
 
 void TestVersions::init()
 {

@@ -89,7 +89,7 @@ int run_display_child(int argc, char *argv[])
         return 2;
     }
     editor.show();
-    if (!QTest::qWaitFor([&] { return editor.grid[14][10] == BEAR; }, 10000))
+    if (!QTest::qWaitFor([&] { return editor.document().level().grid()[14][10] == BEAR; }, 10000))
         return 3;
     // An untitled level with a candy, so Save checks pass and asks for a name.
     editor._load_level_data(level_text_with_first_row(QStringLiteral("G")));

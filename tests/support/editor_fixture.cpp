@@ -55,17 +55,18 @@ void load_rows(PWKEditor &editor, const QStringList &rows)
 void load_grid(PWKEditor &editor, const Grid &grid, std::optional<int> width)
 {
     // The width line keeps a width the rows alone would not tell.
+    const LevelModel &level = editor.document().level();
     const QString text =
-        write_level_text(grid, editor.bonus_timer_minutes, editor.bonus_timer_seconds,
-                         editor.survival_bonus)
-        + QStringLiteral("width=%1\n").arg(width.value_or(editor.level_width));
+        write_level_text(grid, level.bonus_timer_minutes(), level.bonus_timer_seconds(),
+                         level.survival_bonus())
+        + QStringLiteral("width=%1\n").arg(width.value_or(level.width()));
     editor._load_level_data(text);
     editor.document().undo_stack().clear();
 }
 
 void put_cells(PWKEditor &editor, const QList<Placed> &cells)
 {
-    Grid grid = editor.grid;
+    Grid grid = editor.document().level().grid();
     for (const Placed &p : cells)
         grid[p.col][p.row] = p.cell;
     load_grid(editor, grid);
@@ -76,7 +77,7 @@ QStringList level_rows_of(const PWKEditor &editor, int first, int last)
     const QStringList lines = editor._get_level_text().split(u'\n');
     QStringList out;
     for (int row = first; row <= last; ++row) {
-        QString line = lines.value(row).left(editor.level_width);
+        QString line = lines.value(row).left(editor.document().level().width());
         while (line.endsWith(u' '))
             line.chop(1);
         out << line;
@@ -88,16 +89,16 @@ quint16 serve_on_loopback(PWKEditor &editor, QString *error)
 {
     if (!editor._serve(loopback_on_a_free_port(), error))
         return 0;
-    return editor._http_server->port();
+    return editor.level_server()->port();
 }
 
 void show_with_canvas_focus(PWKEditor &editor)
 {
     editor.show();
     QVERIFY(QTest::qWaitForWindowExposed(&editor));
-    QTRY_COMPARE(editor.grid[14][10], BEAR);
+    QTRY_COMPARE(editor.document().level().grid()[14][10], BEAR);
     editor.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&editor));
-    editor._level_widget->setFocus();
-    QTRY_VERIFY(editor._level_widget->hasFocus());
+    editor.canvas()->setFocus();
+    QTRY_VERIFY(editor.canvas()->hasFocus());
 }

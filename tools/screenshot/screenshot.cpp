@@ -47,13 +47,12 @@ int main(int argc, char *argv[])
         return 1;
     QTest::qWait(20); // the fresh level is set up on the first turn of the event loop
     editor.open_file(args[1]);
-    if (editor._current_file != args[1]) {
+    if (editor.document().current_file() != args[1]) {
         std::fprintf(stderr, "could not open %s\n", qPrintable(args[1]));
         return 1;
     }
-    editor.current_cell_type = BRICK;
-    editor._repaint_key();
-    QWidget *canvas = editor._level_widget;
+    editor.choose_tool(BRICK);
+    QWidget *canvas = editor.canvas();
     const QPoint at(hover.value(0).toInt() * cs + cs / 2, hover.value(1).toInt() * cs + cs / 2);
     QMouseEvent move(QEvent::MouseMove, at, canvas->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
                      Qt::NoModifier);

@@ -46,6 +46,12 @@ class PlacementCounters;
 // Whether a file name from outside came through as the text it was given in.
 enum class FileName { Text, NotText };
 
+class PWKEditor;
+struct LevelSources;
+namespace pwkeditor {
+LevelSources level_server_sources(const PWKEditor &editor);
+}
+
 // The main window: shows the level document and wires the canvas, the menus,
 // the status bar and the level server to it. The level and its rules live in
 // the document; the names below that read or change it are thin forwards, kept
@@ -66,12 +72,16 @@ public:
 
     LevelDocument &document() { return *_document; }
     const LevelDocument &document() const { return *_document; }
+    // The tool a press paints from now on, as a click on the palette chooses it.
+    void choose_tool(CellType tool);
+    LevelWidget *canvas() const { return _level_widget; }
+    // The level server while it serves, else null.
+    const LevelServer *level_server() const { return _http_server.get(); }
 
 private:
     // First, so the fields below can refer into it.
     std::unique_ptr<LevelDocument> _document = std::make_unique<LevelDocument>();
 
-public:
     // --- The level being edited, as the document holds it. ------------------------------
     // The level's width in columns ("width" in level text and the property interface);
     // named apart from QWidget::width(), which is the window's width in pixels.
@@ -97,6 +107,7 @@ public:
     LevelWidget *_level_widget = nullptr;
     QMenu *_cloud_menu = nullptr;
     std::unique_ptr<LevelServer> _http_server;
+public:
 
     // --- Editor state. -----------------------------------------------------------------
     Grid _make_grid() const { return _document->level().make_grid(); }
@@ -120,7 +131,9 @@ public:
     void _repaint_cell(int col, int row);
     // Sizes the window for the stored cell size, or the largest that fits its screen.
     void _update_window_size();
+private:
     ScreenFitter *_screen_fitter = nullptr;
+public:
 
     // --- Editing with the mouse and the tool keys. -------------------------------------
     void _connect_events();
@@ -140,7 +153,9 @@ public:
     // Every menu command runs through here. One triggered while a cloud request
     // waits is kept, and runs once the command that made the request has ended.
     void _run_command(const std::function<void()> &command);
+private:
     CommandQueue *_commands = nullptr;
+public:
     void _action_open();
     void open_file(const QString &path);
     void open_cloud_level(const QString &level_data);
@@ -178,11 +193,13 @@ public:
     bool _serve(const LevelServer::Options &options, QString *error = nullptr);
     void _stop_server();
     void _action_testing_help();
+private:
     PlayTestStatus *_status_play_test = nullptr; // what the device has, or why it cannot fetch
 
     // --- Cloud. ------------------------------------------------------------------------
     // This window's client of the cloud server, holding the user id in use.
     CloudClient *cloud_client = nullptr;
+public:
     void _update_cloud_menu();
     void set_link_code(const QString &code);
     void save_to_cloud(const QString &level_name);
@@ -217,11 +234,13 @@ public:
     // Runs `job` once start-up is over: after the offer of a recovered level when
     // crash recovery is on, else on the next turn of the event loop.
     void after_start_up(std::function<void()> job);
+private:
     std::unique_ptr<RecoveryController> _recovery;
     static constexpr int RECOVERY_DELAY_MS = RecoveryController::DELAY_MS;
+public:
 
     // --- Feedback: status bar, title, palette tooltips, keyboard reference, problem cells.
-public:
+private:
     StatusLines *_status_lines = nullptr; // the status bar: notes above, items below
     StatusText *_status_cell = nullptr;    // "col, row" under the pointer, empty off the grid
     StatusText *_status_tool = nullptr;    // "Brick — b"
@@ -230,6 +249,7 @@ public:
     PlacementCounters *_status_counts = nullptr; // the placement counters against their limits
     LevelLimitsItem *_status_level = nullptr;      // width, timer and bonus; double-click edits them
     QAction *_edit_width_action = nullptr;
+public:
     void _build_feedback();
     void _update_title();
     void _update_status_tool();
@@ -240,10 +260,12 @@ public:
     void _show_note(const QString &text, int milliseconds);
     void _action_keyboard_shortcuts();
 
+private:
     // --- Live checks: the count in the status bar and the list of problems. ---------------
     LiveChecks *_live_checks = nullptr;
     ProblemsButton *_status_checks = nullptr;
     ProblemsPanel *_problems_panel = nullptr; // made when first shown
+public:
     void _build_live_checks();
     void _action_show_problems();
 
@@ -254,10 +276,11 @@ signals:
     void level_file_unlike_a_level(const QString &warning);
 
     // --- Shapes, fill, eyedropper and Replace All. ---------------------------------------
-public:
+private:
     // What a press, drag and release on the grid do; _connect_canvas hands them on.
     CanvasGestures *_gestures = nullptr;
     StatusText *_status_gesture = nullptr; // a shape's size, a modifier's hint, a limit reached
+public:
     void _build_gestures();
     void _action_replace_all();
 
@@ -265,26 +288,30 @@ public:
 public:
     // Appended to the Edit menu, after Replace All….
     void _build_stamp_actions(QMenu *edit);
+private:
     QAction *_skip_empty_action = nullptr; // "Stamp Skips Empty Cells", remembered
+public:
     void _action_skip_empty_cells();
     // A tool was chosen in the palette, with a key or the eyedropper: the stamp goes.
     void _tool_chosen();
 
     // --- Editing with the keyboard alone and the screen reader's view of the canvas.
-public:
+private:
     CellCursor *_cell_cursor = nullptr;
+public:
     void _build_keyboard();
     // Runs a stamp command of the Edit menu, on the keyboard's rectangle too.
     void _stamp_command(void (CanvasGestures::*command)());
 
     // --- Versions and reload on change. --------------------------------------------------
-public:
+private:
     // Every save keeps the content it replaces here; tests point it elsewhere.
     LevelVersions _versions;
     // Watches the current file; the bar above the grid asks when it changed
     // under unsaved changes.
     FileWatch *_file_watch = nullptr;
     ChangedOnDiskBar *_changed_bar = nullptr;
+public:
     void _build_versions();
     // Appended to the File menu.
     void _action_versions();
@@ -298,16 +325,20 @@ public:
 public:
     // Edit menu: Undo and Redo, after a separator.
     void _build_undo_actions(QMenu *edit);
+private:
     QAction *_undo_action = nullptr;
     QAction *_redo_action = nullptr;
+public:
     // Keys pressed with Ctrl, Alt or Meta belong to the menus: their release picks no
     // tool, even when the modifier was let go first.
     void _note_chord_key(QKeyEvent *event);
     bool _is_chord_release(QKeyEvent *event);
+private:
     QList<int> _chord_keys;
+public:
 
     // --- Play from here: the device starts the level at a chosen cell. ---------------------
-public:
+private:
     // Made with the window, before its level server starts serving through it.
     std::unique_ptr<PlayStartChoice> _play_start;
     QAction *_play_here_action = nullptr;      // Edit › Play from Here
@@ -316,6 +347,7 @@ public:
     // The cell the pointer is over, or last was over, on the grid; none before
     // it has been over the grid at all.
     std::optional<CellPos> _pointer_cell;
+public:
     // Appended to the Edit menu.
     void _build_play_start_actions(QMenu *edit);
     // The status bar's item, the canvas's marker and the tracking of the pointer.
@@ -326,12 +358,59 @@ public:
     // A word about it in its status bar item for a few seconds, in red when
     // `refused`: the item stays in sight where a message would be cut short.
     void _note_play_start(const QString &text, bool refused);
+private:
     QTimer *_play_start_note_timer = nullptr;
+public:
     // What Testing Help says about it.
     QString _play_start_help() const;
+
+    // The data stays inside: the rest of the editor goes through the functions
+    // above. Tests and benchmarks look inside to see what a designer sees.
+    friend class BrowseRecentDialog;
+    friend LevelSources pwkeditor::level_server_sources(const PWKEditor &editor);
+    friend class BenchCanvas;
+    friend class BenchDrag;
+    friend class BenchHover;
+    friend class BenchRecovery;
+    friend class BenchShapes;
+    friend class BenchStamps;
+    friend class BenchUndo;
+    friend class CanvasBench;
+    friend class EditorFixture;
+    friend class TestCanvas;
+    friend class TestCloudCommands;
+    friend class TestCommandLine;
+    friend class TestCrashRecovery;
+    friend class TestDialogLayout;
+    friend class TestDialogs;
+    friend class TestEditing;
+    friend class TestEditorState;
+    friend class TestFeedback;
+    friend class TestFileCommands;
+    friend class TestKeyboardOnly;
+    friend class TestKeyboardReturn;
+    friend class TestLevelServer;
+    friend class TestLevelStatus;
+    friend class TestLiveChecks;
+    friend class TestMenus;
+    friend class TestPalette;
+    friend class TestPlayFromHere;
+    friend class TestPlayTestStatus;
+    friend class TestPrefs;
+    friend class TestPwkeditorServer;
+    friend class TestQuickClicks;
+    friend class TestRecentCommands;
+    friend class TestScreenFit;
+    friend class TestScreenReader;
+    friend class TestShapes;
+    friend class TestSpecialFiles;
+    friend class TestStamps;
+    friend class TestStatusRoom;
+    friend class TestUndo;
+    friend class TestVersions;
+    friend class TestVersionsDisplay;
 };
 
-struct LevelSources;
 
 namespace pwkeditor {
 // The editor's local IPv4 address as dotted decimal text, "127.0.0.1" without a network.

@@ -94,12 +94,17 @@ bool PWKEditor::_key_area_click(int mx, int my)
         return false;
     const int index = palette_index_at(mx, my, cs);
     if (index >= 0)
-        _tool_chosen();
-    if (index >= 0 && CellType(index) != current_cell_type) {
-        current_cell_type = CellType(index);
-        _repaint_key();
-    }
+        choose_tool(CellType(index));
     return true;
+}
+
+void PWKEditor::choose_tool(CellType tool)
+{
+    _tool_chosen();
+    if (tool == current_cell_type)
+        return;
+    current_cell_type = tool;
+    _repaint_key();
 }
 
 void PWKEditor::_repaint_key()

@@ -14,13 +14,7 @@ void PWKEditor::_build_gestures()
     _gestures = new CanvasGestures(*_document, *_level_widget, this);
     if (_skip_empty_action && _skip_empty_action->isChecked())
         _gestures->stamps().set_empty_cells(EmptyCells::Skip);
-    connect(_gestures, &CanvasGestures::tool_picked, this, [this](CellType tool) {
-        _tool_chosen();
-        if (tool == current_cell_type)
-            return;
-        current_cell_type = tool;
-        _repaint_key();
-    });
+    connect(_gestures, &CanvasGestures::tool_picked, this, &PWKEditor::choose_tool);
     // First on the line of notes, right under the grid where the eye already is.
     _status_gesture = new StatusText(_status_lines);
     _status_gesture->setToolTip(QStringLiteral("What the mouse is drawing, holding or just did "
